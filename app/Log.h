@@ -1,0 +1,20 @@
+// The one log of the run (UTF-16LE file in the log folder). Callable from any thread.
+//
+// Convention for every call site: the module tag, the source name and the format are UTF-8,
+// and the format is a printf-style format whose %s arguments are UTF-8 C strings. The line is
+// converted to UTF-16 when it is written.
+//   WriteLog("Pavrel", "Routine", __LINE__, 2, "CRoutine::Join2NormalUser, err = %d", err);
+#pragma once
+
+#include <string>
+#include <string_view>
+
+constexpr const char* kLogModule = "Pavrel";
+
+void WriteLog(const char* module, const char* sourceFile, int line, int level, const char* format, ...)
+    __attribute__((format(printf, 5, 6)));
+
+// Returns `text` with the value of every member named `member` replaced by "***", so a reply
+// can be logged without its secret. Works on text that does not parse as JSON too (cut-off
+// replies): it masks by scanning for "member" followed by a colon.
+std::string MaskJsonMember(std::string_view text, std::string_view member);
