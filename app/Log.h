@@ -14,6 +14,13 @@ constexpr const char* kLogModule = "Pavrel";
 void WriteLog(const char* module, const char* sourceFile, int line, int level, const char* format, ...)
     __attribute__((format(printf, 5, 6)));
 
+// Full path of this run's log file; empty while the writer has not been set up.
+std::string GetLogFilePath();
+
+// Test seam: closes the file and forgets the set-up and the kept paths, so that the next
+// WriteLog sets the writer up afresh (under a changed XDG_CONFIG_HOME, for example).
+void ResetLogForTesting();
+
 // Returns `text` with the value of every member named `member` replaced by "***", so a reply
 // can be logged without its secret. Works on text that does not parse as JSON too (cut-off
 // replies): it masks by scanning for "member" followed by a colon.

@@ -12,16 +12,6 @@ namespace {
 
 constexpr char16_t kReplacement = 0xFFFD;
 
-void AppendUtf16(std::u16string& out, char32_t cp) {
-  if (cp < 0x10000) {
-    out.push_back(static_cast<char16_t>(cp));
-  } else {
-    cp -= 0x10000;
-    out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-    out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-  }
-}
-
 void AppendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
     out.push_back(static_cast<char>(cp));
@@ -42,18 +32,20 @@ void AppendUtf8(std::string& out, char32_t cp) {
 
 }  // namespace
 
-// Decodes by the WHATWG / Unicode "maximal subpart" rule: each ill-formed subsequence gives one
-// U+FFFD, and decoding resumes at the first byte that could not belong to it.
-std::u16string Utf8ToWide(std::string_view text) {
-  std::u16string out;
-  out.reserve(text.size());
+namespace {
+
+// Decodes by the Unicode "maximal subpart" rule: each ill-formed subsequence gives one U+FFFD,
+// and decoding resumes at the first byte that could not belong to it. `emit` takes one UTF-16
+// unit. Every input byte gives at most one unit.
+template <class Emit>
+void DecodeUtf8(std::string_view text, Emit&& emit) {
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const size_t n = text.size();
   size_t i = 0;
   while (i < n) {
     const unsigned char b = p[i];
     if (b < 0x80) {
-      out.push_back(b);
+      emit(static_cast<char16_t>(b));
       ++i;
       continue;
     }
@@ -66,15 +58,15 @@ std::u16string Utf8ToWide(std::string_view text) {
     } else if (b >= 0xE0 && b <= 0xEF) {
       need = 2;
       cp = b & 0x0F;
-      if (b == 0xE0) lo = 0xA0;
+      if (b == 0xE0) lo = 0xA0;  // no overlong forms
       if (b == 0xED) hi = 0x9F;  // no surrogates
     } else if (b >= 0xF0 && b <= 0xF4) {
       need = 3;
       cp = b & 0x07;
       if (b == 0xF0) lo = 0x90;
-      if (b == 0xF4) hi = 0x8F;
+      if (b == 0xF4) hi = 0x8F;  // nothing above U+10FFFF
     } else {
-      out.push_back(kReplacement);
+      emit(kReplacement);
       ++i;
       continue;
     }
@@ -89,14 +81,35 @@ std::u16string Utf8ToWide(std::string_view text) {
       }
       cp = (cp << 6) | (p[j] & 0x3F);
     }
-    if (ok) {
-      AppendUtf16(out, cp);
+    if (!ok) {
+      emit(kReplacement);
+    } else if (cp < 0x10000) {
+      emit(static_cast<char16_t>(cp));
     } else {
-      out.push_back(kReplacement);
+      cp -= 0x10000;
+      emit(static_cast<char16_t>(0xD800 + (cp >> 10)));
+      emit(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
     }
     i = j;
   }
+}
+
+}  // namespace
+
+std::u16string Utf8ToWide(std::string_view text) {
+  std::u16string out(text.size(), u'\0');
+  const size_t used = Utf8ToWideInto(text, out.data(), out.size());
+  out.resize(used);
   return out;
+}
+
+size_t Utf8ToWideInto(std::string_view text, char16_t* out, size_t capacity) {
+  size_t count = 0;
+  DecodeUtf8(text, [&](char16_t unit) {
+    if (count < capacity) out[count] = unit;
+    ++count;
+  });
+  return count;
 }
 
 std::u16string Utf8CStrToWide(const char* text) {

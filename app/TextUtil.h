@@ -9,6 +9,9 @@
 std::u16string Utf8ToWide(std::string_view text);
 // Same for a NUL-terminated C string; a null pointer gives the empty text.
 std::u16string Utf8CStrToWide(const char* text);
+// Utf8ToWide into a caller's buffer: writes at most `capacity` units and returns how many the
+// whole text needs (never more than text.size()), so a caller can tell that it did not fit.
+size_t Utf8ToWideInto(std::string_view text, char16_t* out, size_t capacity);
 // UTF-16 -> UTF-8. A lone surrogate becomes U+FFFD.
 std::string WideToUtf8(std::u16string_view text);
 // UTF-16 -> the locale's character set (UTF-8 on the machines we run on).
