@@ -1,0 +1,108 @@
+#include "lobby/TenantHistory.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "app/IniFile.h"
+#include "app/PathUtil.h"
+#include "app/TextUtil.h"
+#include "lobby/TenantRules.h"
+
+namespace lobby {
+
+namespace {
+
+constexpr const char16_t* kHistoryFile = u"tenants-cfg.ini";
+constexpr const char16_t* kInitFile = u"init.ini";
+constexpr const char16_t* kCompanySection = u"companyinfo";
+
+std::u16string SubSection(size_t index) { return u"sub" + Utf8ToWide(std::to_string(index)); }
+
+bool Exists(const std::u16string& fileName) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(ModuleFilePath(fileName), ec);
+}
+
+}  // namespace
+
+std::string ModuleFilePath(const std::u16string& fileName) { return WideToUtf8(GetModuleDir() + u"/" + fileName); }
+
+std::vector<TenantItem> TenantHistory::Load() {
+  std::vector<TenantItem> list;
+  if (!Exists(kHistoryFile)) return list;
+  CIniFile ini(kHistoryFile);
+  for (size_t i = 0; i < kMaxEntries; ++i) {
+    ini.SetSection(SubSection(i));
+    const std::u16string url = ini.ReadString(u"url");
+    if (url.empty() || !IsValidHostName(url)) continue;
+    list.push_back({WideToUtf8(ini.ReadString(u"logo")), ini.ReadString(u"name"), WideToUtf8(url)});
+  }
+  return list;
+}
+
+bool TenantHistory::Confirm(std::vector<TenantItem>& list, const TenantItem& item) {
+  for (const TenantItem& t : list) {
+    if (t.domain == item.domain) return false;
+  }
+  list.insert(list.begin(), item);
+  if (list.size() > kMaxEntries) list.resize(kMaxEntries);
+  return true;
+}
+
+bool TenantHistory::Save(const std::vector<TenantItem>& list) {
+  std::vector<IniEntry> entries;
+  for (size_t i = 0; i < list.size() && i < kMaxEntries; ++i) {
+    const std::u16string section = SubSection(i);
+    entries.push_back({section, u"url", Utf8ToWide(list[i].domain)});
+    entries.push_back({section, u"name", list[i].name});
+    entries.push_back({section, u"logo", Utf8ToWide(list[i].logoUrl)});
+  }
+  return RewriteIniFile(kHistoryFile, entries);
+}
+
+void TenantHistory::Delete() {
+  std::error_code ec;
+  std::filesystem::remove(ModuleFilePath(kHistoryFile), ec);
+}
+
+bool InitFileExists() { return Exists(kInitFile); }
+
+bool ReadChosenTenant(ChosenTenant& out) {
+  if (!InitFileExists()) return false;
+  CIniFile ini(kInitFile);
+  ini.SetSection(kCompanySection);
+  ChosenTenant t{ini.ReadString(u"domain"), ini.ReadString(u"name"), ini.ReadString(u"logo")};
+  if (t.domain.empty()) return false;
+  out = std::move(t);
+  return true;
+}
+
+bool WriteChosenTenant(const ChosenTenant& t) {
+  return RewriteIniFile(kInitFile, {{kCompanySection, u"domain", t.domain},
+                                    {kCompanySection, u"name", t.name},
+                                    {kCompanySection, u"logo", t.logo}});
+}
+
+bool RewriteIniFile(const std::u16string& fileName, const std::vector<IniEntry>& entries) {
+  std::error_code ec;
+  if (entries.empty()) {
+    std::filesystem::remove(ModuleFilePath(fileName), ec);
+    return !ec;
+  }
+  const std::u16string tempName = fileName + u".new";
+  std::filesystem::remove(ModuleFilePath(tempName), ec);
+  CIniFile ini(tempName);
+  bool ok = true;
+  for (const IniEntry& e : entries) {
+    ini.SetSection(e.section);
+    ok = ok && ini.WriteString(e.key, e.value);
+  }
+  if (ok) std::filesystem::rename(ModuleFilePath(tempName), ModuleFilePath(fileName), ec);
+  if (!ok || ec) {
+    std::filesystem::remove(ModuleFilePath(tempName), ec);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace lobby

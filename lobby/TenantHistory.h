@@ -1,0 +1,54 @@
+// The remembered tenants ("tenants-cfg.ini", newest first, at most ten) and the chosen tenant
+// ("init.ini"), both beside the executable.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace lobby {
+
+struct TenantItem {
+  std::string logoUrl;   // UTF-8, may be empty
+  std::u16string name;   // platform name
+  std::string domain;    // UTF-8, the key of the history
+};
+
+class TenantHistory {
+ public:
+  static constexpr size_t kMaxEntries = 10;
+
+  // Sections "sub0" to "sub9" in index order; empty ones and entries whose "url" is not a
+  // valid host name are skipped. A missing file gives an empty history.
+  static std::vector<TenantItem> Load();
+
+  // A tenant confirmed by the back end: an entry with the same domain (byte for byte) keeps
+  // its place and values and nothing changes (false); a new one goes to the front and the
+  // oldest beyond ten is dropped (true: the file must be rewritten).
+  static bool Confirm(std::vector<TenantItem>& list, const TenantItem& item);
+
+  // Replaces "tenants-cfg.ini" with the list, indexes from 0, in one atomic step.
+  static bool Save(const std::vector<TenantItem>& list);
+  static void Delete();
+};
+
+// "init.ini", section "companyinfo".
+struct ChosenTenant {
+  std::u16string domain, name, logo;
+};
+// Present only when the file exists and names a domain: a file without one counts as missing.
+bool ReadChosenTenant(ChosenTenant& out);
+bool InitFileExists();
+// Replaces "init.ini" with exactly these three keys, in one atomic step.
+bool WriteChosenTenant(const ChosenTenant& tenant);
+
+// Replaces `fileName` beside the executable by a file holding only `entries`, written to a
+// temporary file first and renamed over it; false (old file untouched) on failure.
+struct IniEntry {
+  std::u16string section, key, value;
+};
+bool RewriteIniFile(const std::u16string& fileName, const std::vector<IniEntry>& entries);
+
+// Full path (UTF-8) of a file beside the executable.
+std::string ModuleFilePath(const std::u16string& fileName);
+
+}  // namespace lobby

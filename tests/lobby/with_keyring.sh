@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Runs a command inside a private D-Bus session with its own gnome-keyring (secrets only),
+# and a throw-away HOME, so that no test touches a real keyring. The daemon creates its "login"
+# keyring only for a non-empty password, so the scratch keyring gets a fixed one; it protects
+# nothing and is deleted with the folder.
+set -euo pipefail
+scratch=$(mktemp -d /tmp/olvex_keyring_XXXXXX)
+trap 'rm -rf "$scratch"' EXIT
+export HOME="$scratch" XDG_DATA_HOME="$scratch/data" XDG_RUNTIME_DIR="$scratch/run"
+mkdir -p "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+unset DISPLAY
+exec dbus-run-session -- bash -c '
+  set -uo pipefail
+  printf "scratch-keyring" | gnome-keyring-daemon --foreground --unlock --components=secrets >/dev/null 2>&1 &
+  keyring=$!
+  for _ in $(seq 100); do
+    if dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+        org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null | grep -q "boolean true"; then
+      break
+    fi
+    sleep 0.05
+  done
+  "$@"
+  status=$?
+  kill "$keyring" 2>/dev/null
+  wait "$keyring" 2>/dev/null
+  exit $status
+' olvex_keyring "$@"
