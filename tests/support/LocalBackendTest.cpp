@@ -255,6 +255,44 @@ TEST_F(LocalBackendTest, ScriptsCountTimesMatchMethodAndDelay) {
   EXPECT_EQ(Get("/ov-user/user/").status, 200);
 }
 
+TEST_F(LocalBackendTest, KeepsConnectionsAliveAndStallsWhenAsked) {
+  // Two requests on one handle travel on one connection: lengths and keep-alive are right.
+  CURL* curl = curl_easy_init();
+  std::string sink;
+  const std::string ca = server->caBundle();
+  curl_easy_setopt(curl, CURLOPT_CAINFO, ca.c_str());
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Append);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+  for (const char* p : {"/pictures/covers/3001.png", "/kpr/ov-user-api-ntk/company/url/x"}) {
+    const std::string u = server->url(p);
+    curl_easy_setopt(curl, CURLOPT_URL, u.c_str());
+    EXPECT_EQ(curl_easy_perform(curl), CURLE_OK);
+  }
+  curl_easy_cleanup(curl);
+  auto record = server->Requests();
+  ASSERT_EQ(record.size(), 2u);
+  EXPECT_EQ(record[0].connection, record[1].connection);
+
+  ScriptedReply stall = ScriptedReply::Json(200, R"({"code":0})");
+  stall.stallMs = 1500;
+  server->Script("GET", "/ov-user/user/", stall);
+  CURL* impatient = curl_easy_init();
+  const std::string u = server->url("/ov-user/user/");
+  curl_easy_setopt(impatient, CURLOPT_URL, u.c_str());
+  curl_easy_setopt(impatient, CURLOPT_CAINFO, ca.c_str());
+  curl_easy_setopt(impatient, CURLOPT_WRITEFUNCTION, &Append);
+  curl_easy_setopt(impatient, CURLOPT_WRITEDATA, &sink);
+  curl_easy_setopt(impatient, CURLOPT_TIMEOUT_MS, 300L);
+  EXPECT_EQ(curl_easy_perform(impatient), CURLE_OPERATION_TIMEDOUT);
+  curl_easy_cleanup(impatient);
+
+  stall.stallMs = 200;
+  server->Script("GET", "/ov-user/user/", stall);
+  Fetched patient = Get("/ov-user/user/");
+  EXPECT_EQ(patient.rc, CURLE_OK);
+  EXPECT_EQ(patient.body, R"({"code":0})");
+}
+
 TEST_F(LocalBackendTest, RecordKeepsHeaderOrderCaseAndBodyBytes) {
   const std::string body = std::string("{\"name\":\"王\"}") + std::string(1, '\0') + "\xff tail";
   Post("/ov-vms/sig/get/usersig?x=1", body,
