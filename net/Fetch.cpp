@@ -1,0 +1,208 @@
+#include "net/Fetch.h"
+
+#include <curl/curl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "app/BuildSettings.h"
+#include "app/TextUtil.h"
+
+namespace {
+
+constexpr const char* kAgent = "olvex_meeting";
+
+bool IsHostText(std::string_view host) {
+  for (char c : host) {
+    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+              c == '_';
+    if (!ok) return false;
+  }
+  return !host.empty();
+}
+
+bool IsSuccessStatus(long status) { return status == 200 || status == 206; }
+
+struct Transfer {
+  CURL* curl = nullptr;
+  FILE* file = nullptr;
+  const FetchOptions* options = nullptr;
+  uint64_t bytes = 0;
+  bool cancelled = false;
+  bool tooLarge = false;
+  bool writeFailed = false;
+};
+
+bool Cancelled(const FetchOptions& options) {
+  return options.cancel != nullptr && options.cancel->load(std::memory_order_relaxed);
+}
+
+size_t WriteBody(char* data, size_t size, size_t count, void* context) {
+  auto* t = static_cast<Transfer*>(context);
+  size_t n = size * count;
+  long status = 0;
+  curl_easy_getinfo(t->curl, CURLINFO_RESPONSE_CODE, &status);
+  if (!IsSuccessStatus(status)) return n;  // the body of an error or a redirect is not kept
+  if (Cancelled(*t->options)) {
+    t->cancelled = true;
+    return 0;
+  }
+  if (t->options->maxBytes != 0 && t->bytes + n > t->options->maxBytes) {
+    t->tooLarge = true;
+    return 0;
+  }
+  if (std::fwrite(data, 1, n, t->file) != n) {
+    t->writeFailed = true;
+    return 0;
+  }
+  t->bytes += n;
+  return n;
+}
+
+int Progress(void* context, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) {
+  auto* t = static_cast<Transfer*>(context);
+  if (Cancelled(*t->options)) {
+    t->cancelled = true;
+    return 1;
+  }
+  if (t->options->progress && now > 0) {
+    t->options->progress(static_cast<uint64_t>(now), static_cast<uint64_t>(total > 0 ? total : 0));
+  }
+  return 0;
+}
+
+std::u16string TemporaryPath(const std::u16string& path) {
+  static std::atomic<unsigned> counter{0};
+  std::string suffix = ".part-" + std::to_string(getpid()) + "-" + std::to_string(counter.fetch_add(1));
+  return path + Utf8ToWide(suffix);
+}
+
+struct EasyDeleter {
+  void operator()(CURL* c) const { curl_easy_cleanup(c); }
+};
+struct SlistDeleter {
+  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
+
+// Every option the download needs; false when the library refuses one.
+bool SetOptions(CURL* curl, const std::string& url, bool https, const FetchOptions& options, Transfer& t,
+                curl_slist* connectTo) {
+  bool ok = true;
+  auto set = [&ok](CURLcode code) { ok = ok && code == CURLE_OK; };
+  set(curl_easy_setopt(curl, CURLOPT_URL, url.c_str()));
+  set(curl_easy_setopt(curl, CURLOPT_USERAGENT, kAgent));
+  set(curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https"));
+  set(curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L));
+  set(curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L));
+  set(curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, https ? "https" : "http,https"));
+  set(curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L));
+  set(curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L));
+  const BuildSettings& settings = BuildSettings::Get();
+  if (!settings.caBundle.empty()) set(curl_easy_setopt(curl, CURLOPT_CAINFO, settings.caBundle.c_str()));
+  if (connectTo != nullptr) set(curl_easy_setopt(curl, CURLOPT_CONNECT_TO, connectTo));
+  set(curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L));
+  set(curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, options.connectTimeoutMs));
+  set(curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, options.stallBytesPerSecond));
+  set(curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, options.stallSeconds));
+  if (options.maxBytes != 0) {
+    set(curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBytes)));
+  }
+  set(curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &WriteBody));
+  set(curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t));
+  set(curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Progress));
+  set(curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t));
+  set(curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L));
+  return ok;
+}
+
+// Classifies a finished transfer.
+FetchError Outcome(CURLcode code, long status, const Transfer& t) {
+  if (t.cancelled) return FetchError::kCancelled;
+  if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED) return FetchError::kTooLarge;
+  if (status == 0) return code == CURLE_OK ? FetchError::kStatusUnreadable : FetchError::kSendFailed;
+  if (status == 401 || status == 407) return FetchError::kAuthRequired;
+  if (!IsSuccessStatus(status)) return FetchError::kBadStatus;
+  if (code != CURLE_OK || t.writeFailed) return FetchError::kBodyBroken;
+  return FetchError::kNone;
+}
+
+}  // namespace
+
+UrlSplitError SplitDownloadUrl(std::string_view url, DownloadUrl& out) {
+  std::string_view rest;
+  if (url.starts_with("http://")) {
+    out.https = false;
+    out.port = 80;
+    rest = url.substr(7);
+  } else if (url.starts_with("https://")) {
+    out.https = true;
+    out.port = 443;
+    rest = url.substr(8);
+  } else {
+    return UrlSplitError::kNoScheme;
+  }
+  size_t slash = rest.find('/');
+  if (slash == std::string_view::npos) return out.https ? UrlSplitError::kHttpsNoSlash : UrlSplitError::kHttpNoSlash;
+  out.host = std::string(rest.substr(0, slash));
+  out.object = std::string(rest.substr(slash + 1));
+  if (out.host.empty() || out.object.empty()) return UrlSplitError::kEmptyPart;
+  return UrlSplitError::kNone;
+}
+
+FetchResult FetchToFile(const std::string& url, const std::u16string& path, const FetchOptions& options) {
+  FetchResult result;
+  std::unique_ptr<CURL, EasyDeleter> curl(curl_easy_init());
+  if (!curl) {
+    result.error = FetchError::kInitFailed;
+    return result;
+  }
+  DownloadUrl parts;
+  result.urlError = SplitDownloadUrl(url, parts);
+  if (result.urlError != UrlSplitError::kNone) {
+    result.error = FetchError::kInvalidUrl;
+    return result;
+  }
+  // The host text is the server name as a whole: a port or user part in it cannot resolve.
+  if (!IsHostText(parts.host)) {
+    result.error = FetchError::kSendFailed;
+    return result;
+  }
+  std::string target = std::string(parts.https ? "https://" : "http://") + parts.host + ":" +
+                       std::to_string(parts.port) + "/" + parts.object;
+
+  curl_slist* list = nullptr;
+  for (const std::string& entry : BuildSettings::Get().netConnectTo) {
+    curl_slist* next = curl_slist_append(list, entry.c_str());
+    if (next != nullptr) list = next;
+  }
+  std::unique_ptr<curl_slist, SlistDeleter> connectTo(list);
+
+  Transfer t;
+  t.curl = curl.get();
+  t.options = &options;
+  if (!SetOptions(curl.get(), target, parts.https, options, t, connectTo.get())) {
+    result.error = FetchError::kOptionRefused;
+    return result;
+  }
+
+  const std::u16string temporary = TemporaryPath(path);
+  const std::string temporaryName = WideToUtf8(temporary);
+  t.file = std::fopen(temporaryName.c_str(), "wb");
+  if (t.file == nullptr) {
+    result.error = FetchError::kFileNotCreated;
+    return result;
+  }
+  CURLcode code = curl_easy_perform(curl.get());
+  bool closed = std::fclose(t.file) == 0;
+  curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &result.status);
+  result.curlCode = static_cast<int>(code);
+  result.bytes = t.bytes;
+  result.error = Outcome(code, result.status, t);
+  if (result.ok() && !closed) result.error = FetchError::kBodyBroken;
+  if (result.ok() && std::rename(temporaryName.c_str(), WideToUtf8(path).c_str()) != 0) {
+    result.error = FetchError::kNotSaved;
+  }
+  if (!result.ok()) std::remove(temporaryName.c_str());
+  return result;
+}

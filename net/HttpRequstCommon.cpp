@@ -1,0 +1,87 @@
+#include <cstdio>
+#include <ctime>
+
+#include "app/TextUtil.h"
+#include "net/HttpRequst.h"
+#include "net/RequestSupport.h"
+
+CRestRequest::CRestRequest()
+    : m_strRemoteHost(WideToUtf8(netreq::Global().m_strDomain)), m_strToken(netreq::Global().m_strToken) {}
+
+CRestRequest::CRestRequest(std::string remoteHost) : m_strRemoteHost(std::move(remoteHost)) {}
+
+HttpHeaderMap CRestRequest::MakeHeaders(bool authorization, bool authtype) const {
+  HttpHeaderMap headers{{"User-Agent", netreq::kUserAgent}, RemoteHostHeader(m_strRemoteHost)};
+  if (authorization) headers.emplace("Authorization", m_strToken);
+  if (authtype) headers.emplace("Authtype", "webc");
+  return headers;
+}
+
+bool CRestRequest::CheckRemoteHost(const char* className) const {
+  if (IsValidRemoteHost(m_strRemoteHost)) return true;
+  NET_LOG("%s::Act, not sent: the tenant domain is no host name", className);
+  return false;
+}
+
+int CRestRequest::Post(const char* className, const std::string& url, const HttpHeaderMap& headers,
+                       const std::string& body, std::string& reply) const {
+  if (!CheckRemoteHost(className)) return kRequestNotSent;
+  return CHttpUtil::HttpPost(url, headers, body, reply);
+}
+
+int CRestRequest::Get(const char* className, const std::string& url, const HttpHeaderMap& headers,
+                      std::string& reply) const {
+  if (!CheckRemoteHost(className)) return kRequestNotSent;
+  return CHttpUtil::HttpGet(url, headers, reply);
+}
+
+std::string FormatMsTime(int64_t seconds) {
+  if (seconds < 0) return {};
+  std::time_t t = static_cast<std::time_t>(seconds);
+  std::tm local{};
+  if (localtime_r(&t, &local) == nullptr) return {};
+  char text[256];
+  int n = std::snprintf(text, sizeof(text), "%04d-%02d-%02d %02d:%02d:%02d", local.tm_year + 1900,
+                        local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+  return n > 0 ? std::string(text, static_cast<size_t>(n)) : std::string();
+}
+
+HttpHeaderMap::value_type RemoteHostHeader(const std::string& value) { return {"Remote-Host", value}; }
+
+bool IsValidRemoteHost(std::string_view host) {
+  size_t colon = host.find(':');
+  std::string_view name = host.substr(0, colon);
+  if (name.empty() || name.size() > 253) return false;
+  for (char c : name) {
+    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.';
+    if (!ok) return false;
+  }
+  if (colon == std::string_view::npos) return true;
+  std::string_view port = host.substr(colon + 1);
+  if (port.empty() || port.size() > 5) return false;
+  for (char c : port) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+std::string EncodePathSegment(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  // A segment of dots alone would be read as "this folder" or "the folder above".
+  bool onlyDots = !text.empty() && text.find_first_not_of('.') == std::string_view::npos;
+  std::string out;
+  out.reserve(text.size());
+  for (char ch : text) {
+    auto c = static_cast<unsigned char>(ch);
+    bool unreserved = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                      c == '_' || c == '~' || (c == '.' && !onlyDots);
+    if (unreserved) {
+      out.push_back(ch);
+    } else {
+      out.push_back('%');
+      out.push_back(kHex[c >> 4]);
+      out.push_back(kHex[c & 15]);
+    }
+  }
+  return out;
+}

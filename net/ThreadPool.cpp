@@ -1,0 +1,138 @@
+#include "net/ThreadPool.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace netqueue {
+
+struct QueueState {
+  struct Packet {
+    void* item;
+    bool end;  // a worker's end marker
+  };
+
+  WorkerQueue::ExecuteFn execute;
+  WorkerQueue::DestroyFn destroy;
+  std::mutex mutex;
+  std::condition_variable wake;   // workers: a packet arrived
+  std::condition_variable ended;  // the ending thread: a worker ended
+  std::deque<Packet> packets;
+  std::vector<bool> workerEnded;
+  bool accepting = true;
+  bool abandoned = false;  // the queue stopped waiting: results are dropped
+};
+
+namespace {
+
+// The queue whose worker runs on this thread (null elsewhere).
+thread_local QueueState* t_queue = nullptr;
+
+void WorkerLoop(std::shared_ptr<QueueState> state, size_t index) {
+  t_queue = state.get();
+  for (;;) {
+    QueueState::Packet packet{};
+    {
+      std::unique_lock lock(state->mutex);
+      state->wake.wait(lock, [&] { return !state->packets.empty() || state->abandoned; });
+      if (state->abandoned) break;
+      packet = state->packets.front();
+      state->packets.pop_front();
+    }
+    if (packet.end) break;
+    state->execute(packet.item);
+  }
+  {
+    std::lock_guard lock(state->mutex);
+    state->workerEnded[index] = true;
+  }
+  state->ended.notify_all();
+  t_queue = nullptr;
+}
+
+}  // namespace
+
+WorkerQueue::WorkerQueue(int threadCount, ExecuteFn execute, DestroyFn destroy)
+    : m_state(std::make_shared<QueueState>()) {
+  m_state->execute = execute;
+  m_state->destroy = destroy;
+  m_state->workerEnded.assign(static_cast<size_t>(threadCount), false);
+  for (size_t i = 0; i < static_cast<size_t>(threadCount); ++i) {
+    std::thread(WorkerLoop, m_state, i).detach();
+  }
+}
+
+WorkerQueue::~WorkerQueue() { Shutdown(3000); }
+
+bool WorkerQueue::Queue(void* item) {
+  {
+    std::lock_guard lock(m_state->mutex);
+    if (m_state->accepting) {
+      m_state->packets.push_back({item, false});
+      m_state->wake.notify_one();
+      return true;
+    }
+  }
+  m_state->destroy(item);
+  return false;
+}
+
+bool WorkerQueue::Shutdown(int waitPerWorkerMs) {
+  std::deque<QueueState::Packet> dropped;
+  bool allEnded = true;
+  {
+    std::unique_lock lock(m_state->mutex);
+    if (!m_state->accepting) return !m_state->abandoned;
+    m_state->accepting = false;
+    for (size_t i = 0; i < m_state->workerEnded.size(); ++i) m_state->packets.push_back({nullptr, true});
+    m_state->wake.notify_all();
+    for (size_t i = 0; i < m_state->workerEnded.size() && allEnded; ++i) {
+      auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitPerWorkerMs);
+      allEnded = m_state->ended.wait_until(lock, deadline, [&] { return m_state->workerEnded[i]; });
+    }
+    if (!allEnded) {
+      m_state->abandoned = true;
+      dropped.swap(m_state->packets);
+      m_state->wake.notify_all();
+    }
+  }
+  for (const auto& packet : dropped) {
+    if (!packet.end) m_state->destroy(packet.item);
+  }
+  return allEnded;
+}
+
+bool PostIfQueueAlive(bool (*post)(void* context), void* context) {
+  QueueState* state = t_queue;
+  if (state == nullptr) return post(context);
+  // Under the queue's lock, so a queue that gives up either sees this post done or drops it.
+  std::lock_guard lock(state->mutex);
+  return !state->abandoned && post(context);
+}
+
+}  // namespace netqueue
+
+void HttpRequestThreadPool::Execute(IRequestBase* item) {
+  if (item == nullptr) return;
+  item->Act();
+  delete item;
+}
+
+void DowndloadThreadPool::Execute(IDowndLoadBase* item) {
+  if (item == nullptr) return;
+  item->Act();
+  delete item;
+}
+
+bool QueueHttpRequest(std::unique_ptr<IRequestBase> request) {
+  auto* queue = CRequestQueue::Peek();
+  return queue != nullptr && queue->QueueRequest(std::move(request));
+}
+
+bool QueueDownload(std::unique_ptr<IDowndLoadBase> task) {
+  auto* queue = CDownloadQueue::Peek();
+  return queue != nullptr && queue->QueueRequest(std::move(task));
+}
