@@ -163,7 +163,10 @@ bool IniDocument::Set(std::string_view section, std::string_view key, std::strin
                           kBlanks.find(stored.back()) != std::string_view::npos ||
                           (stored.size() >= 2 && (stored.front() == '"' || stored.front() == '\'') &&
                            stored.back() == stored.front()));
-  if (needsQuotes) stored = '"' + stored + '"';
+  if (needsQuotes) {
+    stored.insert(stored.begin(), '"');
+    stored.push_back('"');
+  }
 
   std::string entry = std::string(trimmedKey) + "=" + stored;
   const Located at = Find(trimmedSection, trimmedKey);
@@ -172,7 +175,10 @@ bool IniDocument::Set(std::string_view section, std::string_view key, std::strin
   } else if (at.sectionLine != npos) {
     lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at.lastEntryLine + 1), std::move(entry));
   } else {
-    lines_.push_back("[" + std::string(trimmedSection) + "]");
+    std::string header;
+    header.reserve(trimmedSection.size() + 2);
+    header.append("[").append(trimmedSection).append("]");
+    lines_.push_back(std::move(header));
     lines_.push_back(std::move(entry));
   }
   return true;

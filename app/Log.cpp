@@ -141,6 +141,25 @@ size_t PutDigits(char* out, unsigned value, int width) {
   return static_cast<size_t>(width);
 }
 
+bool Append(char* buf, size_t cap, size_t& used, std::string_view text) {
+  if (text.size() >= cap - used) return false;
+  std::memcpy(buf + used, text.data(), text.size());
+  used += text.size();
+  return true;
+}
+
+bool AppendInt(char* buf, size_t cap, size_t& used, int value) {
+  char digits[16];
+  size_t n = 0;
+  unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+  do {
+    digits[sizeof digits - 1 - n++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (value < 0) digits[sizeof digits - 1 - n++] = '-';
+  return Append(buf, cap, used, std::string_view(digits + sizeof digits - n, n));
+}
+
 const char* BaseName(const char* path) {
   if (path == nullptr) return "";
   const char* base = path;
@@ -183,10 +202,15 @@ void WriteLog(const char* module, const char* sourceFile, int line, int level, c
   const size_t cap = sizeof w.bytes;
   std::memcpy(buf, w.stamp, w.stampLength);
   size_t used = w.stampLength;
-  const int prefix = snprintf(buf + used, cap - used, ":%03d %s [%s : %d] %d ", static_cast<int>(now.tv_nsec / 1000000),
-                              module != nullptr ? module : "", BaseName(sourceFile), line, level);
-  if (prefix < 0 || static_cast<size_t>(prefix) >= cap - used) return;
-  used += static_cast<size_t>(prefix);
+  // ":mmm Pavrel [Routine : 223] 2 " by hand: this runs for every line.
+  buf[used++] = ':';
+  used += PutDigits(buf + used, static_cast<unsigned>(now.tv_nsec / 1000000), 3);
+  if (!Append(buf, cap, used, " ") || !Append(buf, cap, used, module != nullptr ? module : "") ||
+      !Append(buf, cap, used, " [") || !Append(buf, cap, used, BaseName(sourceFile)) ||
+      !Append(buf, cap, used, " : ") || !AppendInt(buf, cap, used, line) || !Append(buf, cap, used, "] ") ||
+      !AppendInt(buf, cap, used, level) || !Append(buf, cap, used, " ")) {
+    return;  // the prefix alone is too long for a line
+  }
 
   va_list args;
   va_start(args, format);

@@ -104,7 +104,22 @@ std::u16string Utf8ToWide(std::string_view text) {
 }
 
 size_t Utf8ToWideInto(std::string_view text, char16_t* out, size_t capacity) {
+  // Log lines and most texts are ASCII: copy the leading ASCII run without the decoder.
   size_t count = 0;
+  const size_t quick = std::min(text.size(), capacity);
+  while (count + 8 <= quick) {
+    uint64_t chunk;
+    std::memcpy(&chunk, text.data() + count, 8);
+    if ((chunk & 0x8080808080808080ull) != 0) break;
+    for (int k = 0; k < 8; ++k) out[count + k] = static_cast<char16_t>(text[count + k]);
+    count += 8;
+  }
+  while (count < quick && static_cast<unsigned char>(text[count]) < 0x80) {
+    out[count] = static_cast<char16_t>(text[count]);
+    ++count;
+  }
+  if (count == text.size()) return count;
+  text.remove_prefix(count);
   DecodeUtf8(text, [&](char16_t unit) {
     if (count < capacity) out[count] = unit;
     ++count;

@@ -116,11 +116,12 @@ TEST_F(IniFileTest, IntegersFollowTheProfileRules) {
       {"4294967295", -1},              {"", 99},     {"2147483648", INT32_MIN},
   };
   std::string file = "[setting]\n";
-  for (size_t i = 0; i < std::size(cases); ++i) file += "k" + std::to_string(i) + "=" + cases[i].stored + "\n";
+  const auto key = [](size_t i) { return std::string("k").append(std::to_string(i)); };
+  for (size_t i = 0; i < std::size(cases); ++i) file.append(key(i)).append("=").append(cases[i].stored).append("\n");
   WriteFileBytes(dir_ / "appconfig.ini", file);
   CIniFile ini = Open(u"setting");
   for (size_t i = 0; i < std::size(cases); ++i) {
-    EXPECT_EQ(ini.ReadInt(Utf8ToWide("k" + std::to_string(i)), 99), cases[i].expected) << cases[i].stored;
+    EXPECT_EQ(ini.ReadInt(Utf8ToWide(key(i)), 99), cases[i].expected) << cases[i].stored;
   }
   EXPECT_EQ(ini.ReadInt(u"missing", 99), 99);
 
