@@ -1,6 +1,7 @@
 // The default replies of the local back end: every REST path with the sample data, and the
 // checks the real back end makes (tenant, token, digest, SMS code, known classes).
 #include "tests/support/LocalBackend.h"
+#include "tests/support/TestFetch.h"
 
 #include <curl/curl.h>
 #include <gtest/gtest.h>
@@ -11,11 +12,6 @@
 
 namespace olvex::test {
 namespace {
-
-size_t Append(char* data, size_t size, size_t count, void* target) {
-  static_cast<std::string*>(target)->append(data, size * count);
-  return size * count;
-}
 
 struct Answer {
   CURLcode rc = CURLE_OK;
@@ -42,28 +38,19 @@ class BackendRoutesTest : public ::testing::Test {
   // A JSON exchange with the headers the program sends; a null body makes it a GET.
   static Answer Call(const std::string& path, const char* body, const std::string& token = "",
                      const std::string& domain = SampleData::kTenant, curl_mime* mime = nullptr) {
+    FetchOptions o;
+    o.ca = server->caBundle();
+    if (!mime) o.headerLines.push_back("Content-Type:application/json;charset=UTF-8");
+    if (!token.empty()) o.headerLines.push_back("Authorization:" + token);
+    if (!domain.empty()) o.headerLines.push_back("Remote-Host:" + domain);
+    o.headerLines.push_back("User-Agent:OlvexPCClient");
+    if (body) o.body = body;
+    o.mime = mime;
+    FetchResult f = Fetch(server->url(path), o);
     Answer a;
-    CURL* curl = curl_easy_init();
-    curl_slist* h = nullptr;
-    if (!mime) h = curl_slist_append(h, "Content-Type:application/json;charset=UTF-8");
-    if (!token.empty()) h = curl_slist_append(h, ("Authorization:" + token).c_str());
-    if (!domain.empty()) h = curl_slist_append(h, ("Remote-Host:" + domain).c_str());
-    h = curl_slist_append(h, "User-Agent:OlvexPCClient");
-    const std::string url = server->url(path);
-    const std::string ca = server->caBundle();
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_CAINFO, ca.c_str());
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, h);
-    if (mime) curl_easy_setopt(curl, CURLOPT_MIMEPOST, mime);
-    if (body) curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Append);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &a.text);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, 10000L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    a.rc = curl_easy_perform(curl);
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &a.status);
-    curl_slist_free_all(h);
-    curl_easy_cleanup(curl);
+    a.rc = f.rc;
+    a.status = f.status;
+    a.text = std::move(f.body);
     a.json.Parse(a.text.c_str());
     return a;
   }
@@ -290,20 +277,12 @@ TEST_F(BackendRoutesTest, UploadStoresTheFilePartAndServesItBack) {
   ASSERT_EQ(url.rfind("https://files.olvex.example/uploads/", 0), 0u) << url;
 
   // Fetched back from the file host as a downloader would.
-  std::string back;
-  CURL* curl = curl_easy_init();
-  const std::string ca = server->caBundle();
-  const std::string to = "files.olvex.example:443:127.0.0.1:" + std::to_string(server->port());
-  curl_slist* connect = curl_slist_append(nullptr, to.c_str());
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_CAINFO, ca.c_str());
-  curl_easy_setopt(curl, CURLOPT_CONNECT_TO, connect);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Append);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &back);
-  EXPECT_EQ(curl_easy_perform(curl), CURLE_OK);
-  curl_slist_free_all(connect);
-  curl_easy_cleanup(curl);
-  EXPECT_EQ(back, zip);
+  FetchOptions o;
+  o.ca = server->caBundle();
+  o.connectTo = {"files.olvex.example:443:127.0.0.1:" + std::to_string(server->port())};
+  FetchResult back = Fetch(url, o);
+  EXPECT_EQ(back.rc, CURLE_OK);
+  EXPECT_EQ(back.body, zip);
 
   // A form without a file part is refused.
   Answer none = Call("/ov-vms/vms/asset/file", "", token);

@@ -2,6 +2,7 @@
 // default replies check what the real one checks, whose scripts take effect, and whose
 // record shows the request bytes exactly.
 #include "tests/support/LocalBackend.h"
+#include "tests/support/TestFetch.h"
 
 #include <curl/curl.h>
 #include <gtest/gtest.h>
@@ -18,48 +19,22 @@
 namespace olvex::test {
 namespace {
 
-struct Fetched {
-  CURLcode rc = CURLE_OK;
-  long status = 0;
-  std::string body;
-  std::string head;
-};
+using Fetched = FetchResult;
 
 size_t Append(char* data, size_t size, size_t count, void* target) {
   static_cast<std::string*>(target)->append(data, size * count);
   return size * count;
 }
 
-// One exchange the way the program makes it: libcurl, verified peer, header lines as given.
 Fetched Fetch(const std::string& url, const std::string& ca, const std::vector<std::string>& lines,
               const std::string* postBody = nullptr,
               const std::vector<std::string>& connectTo = {}) {
-  Fetched out;
-  CURL* curl = curl_easy_init();
-  curl_slist* headers = nullptr;
-  for (const auto& l : lines) headers = curl_slist_append(headers, l.c_str());
-  curl_slist* connect = nullptr;
-  for (const auto& c : connectTo) connect = curl_slist_append(connect, c.c_str());
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  if (!ca.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, ca.c_str());
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-  curl_easy_setopt(curl, CURLOPT_CONNECT_TO, connect);
-  if (postBody) {
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, postBody->data());
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, long(postBody->size()));
-  }
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Append);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &out.body);
-  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Append);
-  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &out.head);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, 10000L);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  out.rc = curl_easy_perform(curl);
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &out.status);
-  curl_slist_free_all(headers);
-  curl_slist_free_all(connect);
-  curl_easy_cleanup(curl);
-  return out;
+  FetchOptions o;
+  o.ca = ca;
+  o.headerLines = lines;
+  if (postBody) o.body = *postBody;
+  o.connectTo = connectTo;
+  return olvex::test::Fetch(url, o);
 }
 
 std::map<std::string, std::string> ReadSettings(const std::string& path) {
@@ -276,15 +251,11 @@ TEST_F(LocalBackendTest, KeepsConnectionsAliveAndStallsWhenAsked) {
   ScriptedReply stall = ScriptedReply::Json(200, R"({"code":0})");
   stall.stallMs = 1500;
   server->Script("GET", "/ov-user/user/", stall);
-  CURL* impatient = curl_easy_init();
-  const std::string u = server->url("/ov-user/user/");
-  curl_easy_setopt(impatient, CURLOPT_URL, u.c_str());
-  curl_easy_setopt(impatient, CURLOPT_CAINFO, ca.c_str());
-  curl_easy_setopt(impatient, CURLOPT_WRITEFUNCTION, &Append);
-  curl_easy_setopt(impatient, CURLOPT_WRITEDATA, &sink);
-  curl_easy_setopt(impatient, CURLOPT_TIMEOUT_MS, 300L);
-  EXPECT_EQ(curl_easy_perform(impatient), CURLE_OPERATION_TIMEDOUT);
-  curl_easy_cleanup(impatient);
+  FetchOptions impatient;
+  impatient.ca = ca;
+  impatient.timeoutMs = 300;
+  EXPECT_EQ(olvex::test::Fetch(server->url("/ov-user/user/"), impatient).rc,
+            CURLE_OPERATION_TIMEDOUT);
 
   stall.stallMs = 200;
   server->Script("GET", "/ov-user/user/", stall);
