@@ -4,12 +4,14 @@ namespace netjson {
 
 namespace {
 
-// Nesting depth of the brackets outside strings, stopping as soon as it passes the limit.
-bool WithinDepth(std::string_view text) {
+// Nesting depth of the brackets outside strings, stopping as soon as it passes the limit. A raw
+// NUL byte is never valid JSON; the parser would take it for the end of the text.
+bool WithinLimits(std::string_view text) {
   int depth = 0;
   bool inString = false;
   bool escaped = false;
   for (char c : text) {
+    if (c == '\0') return false;
     if (inString) {
       if (escaped) {
         escaped = false;
@@ -34,7 +36,7 @@ bool WithinDepth(std::string_view text) {
 }  // namespace
 
 bool Parse(std::string_view text, rapidjson::Document& doc) {
-  if (text.empty() || text.size() > kMaxReplyBytes || !WithinDepth(text)) return false;
+  if (text.empty() || text.size() > kMaxReplyBytes || !WithinLimits(text)) return false;
   doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
   return !doc.HasParseError();
 }

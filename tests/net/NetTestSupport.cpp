@@ -1,0 +1,88 @@
+#include "tests/net/NetTestSupport.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <thread>
+
+#include "app/GlobalData.h"
+#include "app/Log.h"
+#include "app/TextUtil.h"
+#include "net/HttpUtil.h"
+#include "platform/toolkit/WindowRegistry.h"
+
+namespace nettest {
+
+LocalBackend& Backend() {
+  static LocalBackend* backend = [] {
+    auto* b = new LocalBackend();
+    setenv("OLVEX_BUILD_SETTINGS", b->settingsFile().c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (b->stateDir() + "/config").c_str(), 1);
+    ResetLogForTesting();
+    CHttpUtil::GlobalInit();
+    return b;
+  }();
+  return *backend;
+}
+
+void SetUpSession(const std::string& token) {
+  LocalBackend& b = Backend();
+  CGlobalData& g = *Singleton<CGlobalData>::GetInstance();
+  g.m_strDomain = Utf8ToWide(SampleData::kTenant);
+  g.m_strToken = token;
+  g.m_strCompanyId = SampleData::kCompanyId;
+  g.m_strUserApi = b.url("/ov-user/");
+  g.m_strCmsApi = b.url("/ov-cms/");
+  g.m_strBusinessGatewayApi = b.url("/kpr/ov-business-api/");
+  g.m_strClientGatewayApi = b.url("/kpr/ov-client-api-ntk/");
+  g.m_strVmsApi = b.url("/ov-vms/");
+  g.m_strThirdApi = b.url("/ov-thrid/");
+}
+
+std::string ReadLog() {
+  std::ifstream in(GetLogFilePath(), std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  std::string raw = bytes.str();
+  std::u16string wide(raw.size() / 2, u'\0');
+  for (size_t i = 0; i < wide.size(); ++i) {
+    wide[i] = static_cast<char16_t>(static_cast<unsigned char>(raw[2 * i]) |
+                                    (static_cast<unsigned char>(raw[2 * i + 1]) << 8));
+  }
+  return WideToUtf8(wide);
+}
+
+Receiver::Receiver(std::u16string className) : m_handle(platform::RegisterWindow(this, std::move(className))) {}
+
+Receiver::~Receiver() { Close(); }
+
+void Receiver::Close() {
+  if (m_handle != 0) platform::UnregisterWindow(m_handle);
+  m_handle = 0;
+}
+
+void Receiver::DeliverMessage(platform::Message& message) { messages.push_back(std::move(message)); }
+
+bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    platform::DispatchPostedMessages();
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+ReceivedRequest LastRequest() {
+  auto all = Backend().Requests();
+  EXPECT_FALSE(all.empty());
+  return all.empty() ? ReceivedRequest{} : all.back();
+}
+
+std::string Envelope(int code, const std::string& data, const std::string& message) {
+  return "{\"code\":" + std::to_string(code) + ",\"message\":\"" + message + "\",\"data\":" + data + "}";
+}
+
+}  // namespace nettest
