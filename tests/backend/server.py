@@ -16,6 +16,7 @@ import os
 import random
 import re
 import secrets
+import shutil
 import socket
 import ssl
 import struct
@@ -1110,10 +1111,12 @@ def write_settings(state_dir, port, http_port, pki):
     return path
 
 
-def watch_parent(pid):
+def watch_parent(pid, state_dir, remove_state):
     while True:
         time.sleep(0.5)
         if os.getppid() != pid:
+            if remove_state:
+                shutil.rmtree(state_dir, ignore_errors=True)
             os._exit(0)
 
 
@@ -1128,11 +1131,14 @@ def main(argv=None):
     ap.add_argument("--quiet", action="store_true", help="no line per request on stderr")
     ap.add_argument("--parent-pid", type=int, default=0,
                     help="end when this process is gone (a test that crashed leaves no server)")
+    ap.add_argument("--remove-state-when-orphaned", action="store_true",
+                    help="with --parent-pid: delete the state folder when that process is gone")
     args = ap.parse_args(argv)
-    if args.parent_pid > 0:
-        threading.Thread(target=watch_parent, args=(args.parent_pid,), daemon=True).start()
 
     state_dir = os.path.abspath(args.state_dir)
+    if args.parent_pid > 0:
+        threading.Thread(target=watch_parent, daemon=True,
+                         args=(args.parent_pid, state_dir, args.remove_state_when_orphaned)).start()
     os.makedirs(state_dir, exist_ok=True)
     pki = make_pki(state_dir)
     backend = Backend(Sample(args.sample_dir), state_dir, pki)

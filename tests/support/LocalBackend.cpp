@@ -96,6 +96,11 @@ std::string FromBase64(std::string_view in) {
   return out;
 }
 
+bool KeepState() {
+  const char* keep = std::getenv("OLVEX_KEEP_BACKEND_STATE");
+  return keep && std::string_view(keep) == "1";
+}
+
 size_t Collect(char* data, size_t size, size_t count, void* target) {
   static_cast<std::string*>(target)->append(data, size * count);
   return size * count;
@@ -169,6 +174,8 @@ LocalBackend::LocalBackend() {
   const std::string parent = std::to_string(getpid());
   std::vector<std::string> args = {"python3", "-u", script, "--port", "0", "--state-dir", dir_,
                                    "--ready-file", ready, "--parent-pid", parent};
+  // A fixture that is never destroyed (a leaked static, a crash) still leaves nothing behind.
+  if (!KeepState()) args.push_back("--remove-state-when-orphaned");
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -224,8 +231,7 @@ void LocalBackend::Stop() {
     }
     pid_ = -1;
   }
-  const char* keep = std::getenv("OLVEX_KEEP_BACKEND_STATE");
-  if (!dir_.empty() && !(keep && *keep == '1')) {
+  if (!dir_.empty() && !KeepState()) {
     std::error_code ec;
     fs::remove_all(dir_, ec);
   }

@@ -9,6 +9,10 @@
 #include <openssl/evp.h>
 
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+#include <unistd.h>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -349,6 +353,37 @@ TEST(LocalBackendProcessTest, ServersRunSideBySideAndLeaveNothingBehind) {
   }
   std::ifstream gone(dir + "/ca.pem");
   EXPECT_FALSE(gone.good());
+}
+
+TEST(LocalBackendProcessTest, FixtureNeverDestroyedLeavesNoServerNorFolder) {
+  GTEST_FLAG_SET(death_test_style, "fast");  // the child keeps the parent's note path
+  const std::string note =
+      ::testing::TempDir() + "/olvex-backend-note-" + std::to_string(::getpid());
+  EXPECT_EXIT(
+      {
+        auto* leaked = new LocalBackend();
+        std::ofstream(note) << leaked->stateDir() << "\n" << leaked->port();
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  std::ifstream in(note);
+  std::string dir;
+  int port = 0;
+  ASSERT_TRUE(in >> dir >> port);
+  std::remove(note.c_str());
+  // The orphaned server notices within a second, deletes its folder and ends.
+  FetchOptions o;
+  o.timeoutMs = 2000;
+  auto refused = [&] {
+    return olvex::test::Fetch("http://127.0.0.1:" + std::to_string(port) + "/", o).rc ==
+           CURLE_COULDNT_CONNECT;
+  };
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while ((std::filesystem::exists(dir) || !refused()) &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(std::filesystem::exists(dir));
+  EXPECT_TRUE(refused());
 }
 
 }  // namespace
