@@ -4,6 +4,10 @@
 function(olvex_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror
     -Wno-missing-field-initializers)
+  # GCC 12 reports false -Wrestrict overlaps inside std::string at -O2 and above.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
 endfunction()
 
 # A library of our own code: olvex_library(NAME SOURCES... [DEPS ...])
