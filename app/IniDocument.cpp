@@ -85,7 +85,12 @@ bool IniDocument::Load(const std::string& path) {
     bytes.append(buf, static_cast<size_t>(n));
   }
   close(fd);
+  LoadText(std::move(bytes));
+  return true;
+}
 
+void IniDocument::LoadText(std::string bytes) {
+  lines_.clear();
   std::string text;
   if (bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE') {
     text = FromUtf16Le(bytes);
@@ -99,11 +104,10 @@ bool IniDocument::Load(const std::string& path) {
     size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
     std::string line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    while (!line.empty() && line.back() == '\r') line.pop_back();
     lines_.push_back(std::move(line));
     start = end + 1;
   }
-  return true;
 }
 
 IniDocument::Located IniDocument::Find(std::string_view section, std::string_view key) const {
@@ -186,6 +190,11 @@ bool IniDocument::Set(std::string_view section, std::string_view key, std::strin
 
 std::string IniDocument::Serialize() const {
   std::string out;
+  // A first line that begins like a byte-order mark gets a real one in front, so that reading
+  // the file back does not take its first bytes for an encoding mark.
+  if (!lines_.empty() && (lines_[0].compare(0, 3, "\xEF\xBB\xBF") == 0 || lines_[0].compare(0, 2, "\xFF\xFE") == 0)) {
+    out = "\xEF\xBB\xBF";
+  }
   for (const std::string& line : lines_) {
     out += line;
     out += '\n';

@@ -12,6 +12,8 @@ class IniDocument {
   // Reads `path`. A missing file gives an empty document; false for any other read error
   // (the document is then empty and must not be written over the file).
   bool Load(const std::string& path);
+  // The same from the file's bytes (a UTF-16LE or UTF-8 byte-order mark is honoured).
+  void LoadText(std::string bytes);
 
   // The value of the first `key` in the first `section` (ASCII case ignored), with blanks
   // around it trimmed and one pair of enclosing quotes removed; nullopt when absent.
