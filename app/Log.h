@@ -21,7 +21,9 @@ std::string GetLogFilePath();
 // WriteLog sets the writer up afresh (under a changed XDG_CONFIG_HOME, for example).
 void ResetLogForTesting();
 
-// Returns `text` with the value of every member named `member` replaced by "***", so a reply
-// can be logged without its secret. Works on text that does not parse as JSON too (cut-off
-// replies): it masks by scanning for "member" followed by a colon.
+// Returns `text` with the value of every member named `member` (string, number, literal, or a
+// whole object or array) replaced by the JSON string "***", so a reply can be logged without
+// its secret and stays valid JSON. Works on text that does not parse as JSON too (cut-off
+// replies): it scans for "member" followed by a colon, respecting strings and nesting; a value
+// cut off by the end of the text is masked to the end.
 std::string MaskJsonMember(std::string_view text, std::string_view member);
