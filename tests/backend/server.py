@@ -1142,6 +1142,7 @@ def main(argv=None):
     os.makedirs(state_dir, exist_ok=True)
     pki = make_pki(state_dir)
     backend = Backend(Sample(args.sample_dir), state_dir, pki)
+    backend.installer_files()   # signed now, so that the state folder holds them from the start
     Handler.backend = backend
 
     ctx = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
