@@ -113,3 +113,26 @@ TEST(FileVersion, FourNumbersOfSixteenBitsOrNothing) {
   };
   for (const auto& [text, expected] : cases) EXPECT_EQ(ParseFileVersion(text), expected) << text;
 }
+
+TEST(ModuleRegistration, TrueOnlyWhenTheEntryPointSucceeds) {
+  const char* dirEnv = std::getenv("OLVEX_TEST_MODULE_DIR");
+  ASSERT_NE(dirEnv, nullptr);
+  const std::string dir = dirEnv;
+  TempDir tmp;
+  const std::string log = tmp / "calls.txt";
+  setenv("OLVEX_TEST_MODULE_LOG", log.c_str(), 1);
+  setenv("OLVEX_TEST_MODULE_FAIL", "ImageOleCtrl", 1);
+
+  EXPECT_TRUE(RegisterComServer(Utf8ToWide(dir + "/GifSmiley.so")));
+  EXPECT_FALSE(RegisterComServer(Utf8ToWide(dir + "/ImageOleCtrl.so"))) << "the server's own failure";
+  EXPECT_FALSE(RegisterComServer(Utf8ToWide(dir + "/NoEntries.so"))) << "no entry point";
+  EXPECT_FALSE(RegisterComServer(Utf8ToWide(dir + "/Missing.so")));
+  WriteFileBytes(tmp / "not-a-module.so", "plain text, not a shared library");
+  EXPECT_FALSE(RegisterComServer(Utf8ToWide(tmp / "not-a-module.so")));
+  EXPECT_TRUE(UnregisterComServer(Utf8ToWide(dir + "/GifSmiley.so")));
+  EXPECT_FALSE(UnregisterComServer(Utf8ToWide(dir + "/NoEntries.so")));
+
+  EXPECT_EQ(ReadFileBytes(log), "register GifSmiley\nregister ImageOleCtrl\nunregister GifSmiley\n");
+  unsetenv("OLVEX_TEST_MODULE_LOG");
+  unsetenv("OLVEX_TEST_MODULE_FAIL");
+}
