@@ -54,7 +54,7 @@ std::string ReadLog() {
   return WideToUtf8(wide);
 }
 
-Receiver::Receiver(std::u16string className) : m_handle(platform::RegisterWindow(this, std::move(className))) {}
+Receiver::Receiver(std::u16string_view className) : m_handle(platform::RegisterWindow(this, std::u16string(className))) {}
 
 Receiver::~Receiver() { Close(); }
 

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -32,7 +34,7 @@ std::string ReadLog();
 // A window registered under a class name; collects every message delivered to it.
 class Receiver : public platform::IMessageTarget {
  public:
-  explicit Receiver(std::u16string className);
+  explicit Receiver(std::u16string_view className);
   ~Receiver();
   Receiver(const Receiver&) = delete;
   Receiver& operator=(const Receiver&) = delete;
