@@ -1,0 +1,197 @@
+// The worker queues: order, thread counts, ending with a stuck worker, undeliverable records.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "net/HttpRequst.h"
+#include "net/RequestSupport.h"
+#include "net/ThreadPool.h"
+#include "platform/toolkit/WindowRegistry.h"
+#include "tests/net/NetTestSupport.h"
+
+namespace nettest {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Counters {
+  std::atomic<int> acts{0};
+  std::atomic<int> destroyed{0};
+  std::atomic<int> recordsFreed{0};
+};
+
+struct CountedRecord {
+  explicit CountedRecord(Counters* c) : counters(c) {}
+  ~CountedRecord() { counters->recordsFreed++; }
+  Counters* counters;
+};
+
+constexpr std::u16string_view kTestWnd = u"QueueTestWnd";
+constexpr unsigned kTestMessage = platform::WM_USER + 42;
+
+// Runs `work`, then posts a counted record to the test window.
+class CountingReq : public IRequestBase {
+ public:
+  CountingReq(Counters* c, std::function<void()> work = {}) : m_c(c), m_work(std::move(work)) {}
+  ~CountingReq() override { m_c->destroyed++; }
+  void Act() override {
+    m_c->acts++;
+    if (m_work) m_work();
+    netreq::PostToWindow(kTestWnd, kTestMessage, std::make_unique<CountedRecord>(m_c));
+  }
+
+ private:
+  Counters* m_c;
+  std::function<void()> m_work;
+};
+
+class CountingTask : public IDowndLoadBase {
+ public:
+  CountingTask(Counters* c, std::function<void()> work) : m_c(c), m_work(std::move(work)) {}
+  ~CountingTask() override { m_c->destroyed++; }
+  void Act() override {
+    m_c->acts++;
+    m_work();
+  }
+
+ private:
+  Counters* m_c;
+  std::function<void()> m_work;
+};
+
+TEST(WorkerQueue, RequestsRunOneAtATimeInQueueOrder) {
+  Backend().Reset();
+  Backend().ClearRequests();
+  SetUpSession();
+  ScriptedReply slow = ScriptedReply::Json(200, R"({"code":0,"data":{}})");
+  slow.delayMs = 400;
+  Backend().Script("POST", "/ov-user/config/get", slow);
+  Backend().Script("POST", "/kpr/ov-client-api-ntk/version/getNewClientVersion", ScriptedReply::Json(200, "{}"));
+  Receiver start(kStartWndClass);
+  CThreadPool<HttpRequestThreadPool> queue;
+  ASSERT_TRUE(queue.QueueRequest(new CompanyInfoReq(u"demo.olvex.example")));
+  ASSERT_TRUE(queue.QueueRequest(new UpdateInfoReq()));
+  ASSERT_TRUE(PumpUntil([&] { return start.messages.size() == 2; }));
+  EXPECT_EQ(start.messages[0].id, WM_COMPANY_INFO);
+  EXPECT_EQ(start.messages[1].id, WM_UPDATE_INFO);
+  auto requests = Backend().Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].path, "/ov-user/config/get");
+  EXPECT_TRUE(queue.Shutdown());
+}
+
+TEST(WorkerQueue, DownloadQueueRunsTenAtOnce) {
+  Counters c;
+  std::mutex m;
+  std::condition_variable cv;
+  int running = 0;
+  bool allTen = false;
+  {
+    CThreadPool<DowndloadThreadPool> queue;
+    for (int i = 0; i < 10; ++i) {
+      queue.QueueRequest(new CountingTask(&c, [&] {
+        std::unique_lock lock(m);
+        if (++running == 10) allTen = true;
+        cv.notify_all();
+        cv.wait_for(lock, std::chrono::seconds(10), [&] { return allTen; });
+      }));
+    }
+    EXPECT_TRUE(queue.Shutdown());
+  }
+  EXPECT_TRUE(allTen);
+  EXPECT_EQ(c.acts, 10);
+  EXPECT_EQ(c.destroyed, 10);
+}
+
+TEST(WorkerQueue, EndingWaitsAboutThreeSecondsForAStuckWorkerThenDropsTheRest) {
+  Counters c;
+  Receiver window(kTestWnd);
+  Backend().Reset();
+  ScriptedReply slow = ScriptedReply::Json(200, "{}");
+  slow.delayMs = 4500;
+  Backend().Script("GET", "/t/slow", slow);
+  const std::string url = Backend().url("/t/slow");
+  auto queue = std::make_unique<CThreadPool<HttpRequestThreadPool>>();
+  queue->QueueRequest(new CountingReq(&c, [url] {
+    std::string reply;
+    CHttpUtil::HttpGet(url, {}, reply);  // waits on the slow reply
+  }));
+  for (int i = 0; i < 3; ++i) queue->QueueRequest(new CountingReq(&c));
+  while (c.acts == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+  auto began = Clock::now();
+  EXPECT_FALSE(queue->Shutdown());
+  double waited = std::chrono::duration<double>(Clock::now() - began).count();
+  EXPECT_GT(waited, 2.9);
+  EXPECT_LT(waited, 4.0);
+  EXPECT_EQ(c.destroyed, 3);  // the queued three, never run
+  EXPECT_EQ(c.acts, 1);
+  EXPECT_FALSE(queue->QueueRequest(new CountingReq(&c)));
+  EXPECT_EQ(c.destroyed, 4);
+  queue.reset();
+
+  // The stuck request finishes after the queue is gone: it posts nothing, touches nothing freed.
+  for (int i = 0; i < 2000 && c.destroyed < 5; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  EXPECT_EQ(c.destroyed, 5);
+  platform::DispatchPostedMessages();
+  EXPECT_TRUE(window.messages.empty());
+  EXPECT_EQ(c.recordsFreed, 1);
+}
+
+TEST(WorkerQueue, EndingAfterAnItemFinishesRunsWhatWasQueuedBeforeTheMarkers) {
+  Counters c;
+  Receiver window(kTestWnd);
+  {
+    CThreadPool<HttpRequestThreadPool> queue;
+    for (int i = 0; i < 5; ++i) queue.QueueRequest(new CountingReq(&c));
+    EXPECT_TRUE(queue.Shutdown());
+  }
+  EXPECT_EQ(c.acts, 5);
+  EXPECT_EQ(c.destroyed, 5);
+  EXPECT_EQ(platform::DispatchPostedMessages(), 5);
+  EXPECT_EQ(window.messages.size(), 5u);
+  window.messages.clear();
+  EXPECT_EQ(c.recordsFreed, 5);
+}
+
+TEST(WorkerQueue, RecordForAWindowClosedBeforeDeliveryIsFreedOnce) {
+  Counters c;
+  auto window = std::make_unique<Receiver>(kTestWnd);
+  {
+    CThreadPool<HttpRequestThreadPool> queue;
+    queue.QueueRequest(new CountingReq(&c));
+    EXPECT_TRUE(queue.Shutdown());
+  }
+  window->Close();
+  platform::DispatchPostedMessages();
+  EXPECT_TRUE(window->messages.empty());
+  EXPECT_EQ(c.recordsFreed, 1);
+
+  // No window at all: the record is freed at once.
+  window.reset();
+  {
+    CThreadPool<HttpRequestThreadPool> queue;
+    queue.QueueRequest(new CountingReq(&c));
+    EXPECT_TRUE(queue.Shutdown());
+  }
+  EXPECT_EQ(c.recordsFreed, 2);
+}
+
+TEST(WorkerQueue, SingletonAccessorsAndQueueingWithoutAQueue) {
+  Counters c;
+  EXPECT_FALSE(QueueHttpRequest(std::make_unique<CountingReq>(&c)));
+  EXPECT_EQ(c.destroyed, 1);
+  CRequestQueue::GetInstance();
+  EXPECT_TRUE(QueueHttpRequest(std::make_unique<CountingReq>(&c)));
+  CRequestQueue::DestroyInstance();  // ends the queue: the request ran first
+  EXPECT_EQ(c.acts, 1);
+  EXPECT_EQ(c.destroyed, 2);
+  platform::DispatchPostedMessages();
+}
+
+}  // namespace
+}  // namespace nettest
