@@ -303,6 +303,13 @@ void CStartWnd::QueueLogin(lobby::NextStep step, const std::string& phone, const
   if (!QueueHttpRequest(std::move(req))) EndLoginAttempt();
 }
 
+void CStartWnd::StoreLogin(const LoginResult& r) {
+  CGlobalData* g = Singleton<CGlobalData>::GetInstance();
+  g->m_strPhone = r.phone;
+  g->m_strToken = r.token;
+  g->m_strTokenBase64 = Base64Encode(r.token.data(), r.token.size());
+}
+
 LRESULT CStartWnd::OnLoginByCodeResult(std::unique_ptr<LoginResult> r) {
   const lobby::Verdict v = lobby::JudgeResult(lobby::ResultKind::kLoginByCode, r->code, r->message);
   m_gate.EndLogin();
@@ -312,10 +319,7 @@ LRESULT CStartWnd::OnLoginByCodeResult(std::unique_ptr<LoginResult> r) {
   } else {
     KillTimer(kTimerCountdown);
     AppConfig().WriteString(u"phone.number", Utf8ToWide(r->phone));
-    CGlobalData* g = Singleton<CGlobalData>::GetInstance();
-    g->m_strPhone = r->phone;
-    g->m_strToken = r->token;
-    g->m_strTokenBase64 = Base64Encode(r->token.data(), r->token.size());
+    StoreLogin(*r);
     if (m_pVerificationCodeBtn != nullptr) {
       m_pVerificationCodeBtn->SetText(lobby::texts::kSmsGet);
       m_pVerificationCodeBtn->SetUserData(u"");
@@ -341,10 +345,7 @@ LRESULT CStartWnd::OnLoginByPwdResult(std::unique_ptr<LoginResult> r) {
       blob = lobby::PasswordVault(lobby::DefaultKeyStore()).Protect(Utf8ToWide(r->credential));
     }
     ini.WriteString(u"password", Utf8ToWide(blob));
-    CGlobalData* g = Singleton<CGlobalData>::GetInstance();
-    g->m_strPhone = r->phone;
-    g->m_strToken = r->token;
-    g->m_strTokenBase64 = Base64Encode(r->token.data(), r->token.size());
+    StoreLogin(*r);
     QueueHttpRequest(std::make_unique<UserSigReq>());
   }
   RefreshLoginButtons();

@@ -73,6 +73,7 @@ class CStartWnd : public platform::WindowImplBase, public Singleton<CStartWnd> {
   void EndLoginAttempt();
   void QueueLogin(lobby::NextStep step, const std::string& phone, const std::string& secret);
   void HandOver();
+  void StoreLogin(const LoginResult& result);
 
   lobby::LoginGate m_gate;
 };
