@@ -1,7 +1,9 @@
 #include "lobby/LobbyUi.h"
 
 #include "lobby/LobbyTexts.h"
+#include "platform/toolkit/Application.h"
 #include "platform/toolkit/MessageBox.h"
+// Not in the toolkit yet: GetWindowRect, MoveWindow, UpdateWindow and the window icon.
 #include "platform/toolkit/WindowOps.h"
 
 namespace lobby {
