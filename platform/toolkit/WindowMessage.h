@@ -25,6 +25,38 @@ constexpr unsigned WM_TIMER = 0x0113;
 constexpr unsigned WM_CLOSE = 0x0010;
 constexpr unsigned WM_DESTROY = 0x0002;
 constexpr unsigned WM_QUIT = 0x0012;
+constexpr unsigned WM_MOVE = 0x0003;
+constexpr unsigned WM_SIZE = 0x0005;
+constexpr unsigned WM_SETFOCUS = 0x0007;
+constexpr unsigned WM_KILLFOCUS = 0x0008;
+constexpr unsigned WM_SHOWWINDOW = 0x0018;
+constexpr unsigned WM_WINDOWPOSCHANGED = 0x0047;
+constexpr unsigned WM_NOTIFY = 0x004E;
+constexpr unsigned WM_NCDESTROY = 0x0082;
+constexpr unsigned WM_SYSCOMMAND = 0x0112;
+constexpr unsigned WM_MOUSEMOVE = 0x0200;
+constexpr unsigned WM_LBUTTONDOWN = 0x0201;
+constexpr unsigned WM_LBUTTONUP = 0x0202;
+constexpr unsigned WM_RBUTTONDOWN = 0x0204;
+constexpr unsigned WM_MOUSEWHEEL = 0x020A;
+constexpr unsigned WM_MOVING = 0x0216;
+constexpr unsigned WM_CUT = 0x0300;
+constexpr unsigned WM_COPY = 0x0301;
+constexpr unsigned WM_PASTE = 0x0302;
+// wParam of WM_SYSCOMMAND.
+constexpr WPARAM SC_MINIMIZE = 0xF020;
+constexpr WPARAM SC_MAXIMIZE = 0xF030;
+constexpr WPARAM SC_CLOSE = 0xF060;
+constexpr WPARAM SC_RESTORE = 0xF120;
+
+// Packing of mouse positions and wheel deltas, as the handlers read them.
+constexpr LPARAM MAKELPARAM(int low, int high) {
+  return static_cast<LPARAM>((static_cast<std::uint32_t>(static_cast<std::uint16_t>(low))) |
+                             (static_cast<std::uint32_t>(static_cast<std::uint16_t>(high)) << 16));
+}
+constexpr int GET_X_LPARAM(LPARAM l) { return static_cast<std::int16_t>(l & 0xFFFF); }
+constexpr int GET_Y_LPARAM(LPARAM l) { return static_cast<std::int16_t>((l >> 16) & 0xFFFF); }
+constexpr int GET_WHEEL_DELTA_WPARAM(WPARAM w) { return static_cast<std::int16_t>((w >> 16) & 0xFFFF); }
 
 // A heap record with a type-checked owner; move-only.
 class MessageRecord {
@@ -104,5 +136,9 @@ bool PostRecord(HWND window, unsigned id, std::unique_ptr<T> record, LPARAM lPar
 bool IsWindow(HWND window);
 // The first live window registered with this class name, or 0. Never creates anything.
 HWND FindWindowByClass(std::u16string_view className);
+
+// UI thread: delivers a message at once to the window's handler and returns its result
+// (0 when the window does not exist or is not one of the toolkit's windows).
+LRESULT SendMessage(HWND window, unsigned id, WPARAM wParam = 0, LPARAM lParam = 0);
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/toolkit/WindowRegistry.h"
 
+#include <algorithm>
 #include <deque>
 #include <mutex>
 #include <unordered_map>
@@ -11,6 +12,9 @@ struct Entry {
   IMessageTarget* target;
   std::u16string className;
   std::uint64_t order;  // registration order, for "the first window of a class"
+  std::u16string title;
+  HWND owner = 0;
+  bool child = false;
 };
 
 struct Pending {
@@ -52,7 +56,7 @@ HWND RegisterWindow(IMessageTarget* target, std::u16string className) {
   std::lock_guard<std::mutex> lock(s.mutex);
   HWND h = s.nextHandle;
   s.nextHandle += 0x10;
-  s.windows.emplace(h, Entry{target, std::move(className), s.nextOrder++});
+  s.windows.emplace(h, Entry{target, std::move(className), s.nextOrder++, {}, 0, false});
   return h;
 }
 
@@ -60,6 +64,47 @@ void UnregisterWindow(HWND window) {
   State& s = state();
   std::lock_guard<std::mutex> lock(s.mutex);
   s.windows.erase(window);
+}
+
+void SetRegisteredTitle(HWND window, std::u16string title) {
+  State& s = state();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  auto it = s.windows.find(window);
+  if (it != s.windows.end()) it->second.title = std::move(title);
+}
+
+void SetRegisteredOwner(HWND window, HWND owner, bool child) {
+  State& s = state();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  auto it = s.windows.find(window);
+  if (it != s.windows.end()) {
+    it->second.owner = owner;
+    it->second.child = child;
+  }
+}
+
+std::optional<WindowInfo> GetWindowInfo(HWND window) {
+  State& s = state();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  auto it = s.windows.find(window);
+  if (it == s.windows.end()) return std::nullopt;
+  return WindowInfo{window, it->second.className, it->second.title, it->second.owner, it->second.child};
+}
+
+std::vector<WindowInfo> ListWindows() {
+  State& s = state();
+  std::vector<std::pair<std::uint64_t, WindowInfo>> rows;
+  {
+    std::lock_guard<std::mutex> lock(s.mutex);
+    rows.reserve(s.windows.size());
+    for (const auto& [h, e] : s.windows)
+      rows.push_back({e.order, WindowInfo{h, e.className, e.title, e.owner, e.child}});
+  }
+  std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<WindowInfo> out;
+  out.reserve(rows.size());
+  for (auto& r : rows) out.push_back(std::move(r.second));
+  return out;
 }
 
 void SetPostWakeHook(std::function<void()> hook) {

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/toolkit/WindowMessage.h"
 
@@ -14,6 +16,23 @@ namespace platform {
 HWND RegisterWindow(IMessageTarget* target, std::u16string className);
 // UI thread: removes a window. Messages still queued for it are destroyed when reached.
 void UnregisterWindow(HWND window);
+
+// What the registry knows of a window; any thread may read it.
+struct WindowInfo {
+  HWND handle = 0;
+  std::u16string className;
+  std::u16string title;
+  HWND owner = 0;      // owner (top-level owned window) or parent (child window); 0 = none
+  bool child = false;  // true: a child window inside `owner`
+};
+
+// UI thread: keeps the title and the owner of a registered window current.
+void SetRegisteredTitle(HWND window, std::u16string title);
+void SetRegisteredOwner(HWND window, HWND owner, bool child);
+
+// Any thread: one window's entry, or every live window in registration order.
+std::optional<WindowInfo> GetWindowInfo(HWND window);
+std::vector<WindowInfo> ListWindows();
 
 // Called (on the posting thread) after every successful post; the toolkit wakes the UI thread.
 void SetPostWakeHook(std::function<void()> hook);

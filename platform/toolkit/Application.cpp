@@ -1,0 +1,202 @@
+#include "platform/toolkit/Application.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QMetaObject>
+#include <QWindowStateChangeEvent>
+
+#include <atomic>
+#include <mutex>
+
+#include "platform/toolkit/ControlWidget.h"
+#include "platform/toolkit/FontResolver.h"
+#include "platform/toolkit/NativeWindows.h"
+#include "platform/toolkit/OwnedWindows.h"
+#include "platform/toolkit/WindowHook.h"
+#include "platform/toolkit/WindowRegistry.h"
+
+namespace platform {
+namespace {
+
+// Wakes the UI thread after posts; coalesced so that a burst costs one queued call.
+struct WakeState {
+  std::mutex mutex;
+  bool alive = false;
+  std::atomic<bool> pending{false};
+};
+
+WakeState& wake() {
+  static WakeState* w = new WakeState();  // posting threads may outlive the application
+  return *w;
+}
+
+std::mutex g_pathMutex;
+std::u16string& resourcePath() {
+  static std::u16string p;
+  return p;
+}
+
+std::atomic<bool> g_quitPending{false};
+std::atomic<int> g_quitCode{0};
+Application* g_instance = nullptr;
+
+// Sees every event after its receiver handled it: the place of the window hook's reports.
+class ToolkitApplication : public QApplication {
+ public:
+  ToolkitApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+  bool notify(QObject* receiver, QEvent* event) override {
+    QEvent::Type type = event->type();
+    bool watched = false;
+    bool wasMinimized = false;
+    QWidget* w = nullptr;
+    if (receiver->isWidgetType() && (type == QEvent::Show || type == QEvent::Hide || type == QEvent::Resize ||
+                                     type == QEvent::Move || type == QEvent::WindowStateChange)) {
+      w = static_cast<QWidget*>(receiver);
+      watched = HandleOfWidget(w) != 0;
+      if (watched && type == QEvent::WindowStateChange)
+        wasMinimized = (static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized) != 0;
+    }
+    bool result = QApplication::notify(receiver, event);
+    if (watched) ReportWidgetEvent(w, type, wasMinimized);
+    return result;
+  }
+
+ private:
+  static void ReportWidgetEvent(QWidget* w, QEvent::Type type, bool wasMinimized) {
+    HWND h = HandleOfWidget(w);
+    if (h == 0) return;
+    switch (type) {
+      case QEvent::Show:
+        ReportWindowHookEvent(h, WM_SHOWWINDOW, 1, 0);
+        break;
+      case QEvent::Hide:
+        ReportWindowHookEvent(h, WM_SHOWWINDOW, 0, 0);
+        break;
+      case QEvent::Resize:
+        ReportWindowHookEvent(h, WM_SIZE, w->isMinimized() ? 1 : 0, MAKELPARAM(w->width(), w->height()));
+        ReportWindowHookEvent(h, WM_WINDOWPOSCHANGED, 0, 0);
+        break;
+      case QEvent::Move:
+        ReportWindowHookEvent(h, WM_MOVE, 0, MAKELPARAM(w->x(), w->y()));
+        ReportWindowHookEvent(h, WM_WINDOWPOSCHANGED, 0, 0);
+        break;
+      case QEvent::WindowStateChange: {
+        bool now = w->isMinimized();
+        if (now && !wasMinimized) {
+          HideOwnedWindows(h);
+          ReportWindowHookEvent(h, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        } else if (!now && wasMinimized) {
+          RestoreOwnedWindows(h);
+          ReportWindowHookEvent(h, WM_SYSCOMMAND, SC_RESTORE, 0);
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+};
+
+std::u16string DefaultResourcePath() {
+  QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+  return FromQt(QFileInfo(exe).absolutePath() + QStringLiteral("/skin"));
+}
+
+}  // namespace
+
+struct Application::Impl {
+  std::unique_ptr<QApplication> app;
+};
+
+Application::Application(int& argc, char** argv) : impl_(std::make_unique<Impl>()) {
+  impl_->app = std::make_unique<ToolkitApplication>(argc, argv);
+  g_instance = this;
+  InstallFontSubstitutions();
+  QFont f = ToQFont(FontSpec{u"微软雅黑", 12});
+  QApplication::setFont(f);
+  QApplication::setQuitOnLastWindowClosed(false);  // windows end the loop themselves
+  {
+    std::lock_guard<std::mutex> lock(wake().mutex);
+    wake().alive = true;
+  }
+  SetPostWakeHook([] {
+    WakeState& w = wake();
+    std::lock_guard<std::mutex> lock(w.mutex);
+    if (!w.alive || w.pending.exchange(true)) return;
+    QMetaObject::invokeMethod(
+        qApp,
+        [] {
+          wake().pending = false;
+          DispatchPostedMessages();
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+Application::~Application() {
+  SetPostWakeHook(nullptr);
+  {
+    std::lock_guard<std::mutex> lock(wake().mutex);
+    wake().alive = false;
+    wake().pending = false;
+  }
+  g_instance = nullptr;
+  impl_->app.reset();
+}
+
+Application* Application::Instance() { return g_instance; }
+
+Application& Application::EnsureForTests() {
+  if (g_instance != nullptr) return *g_instance;
+  static int argc = 1;
+  static char name[] = "olvex_test";
+  static char* argv[] = {name, nullptr};
+  static Application* app = new Application(argc, argv);  // lives to the end of the process
+  return *app;
+}
+
+int Application::RunMessageLoop() {
+  int code = 0;
+  if (g_quitPending.exchange(false)) return g_quitCode.load();
+  DispatchPostedMessages();  // posts made before the loop
+  if (g_quitPending.exchange(false)) return g_quitCode.load();
+  code = QApplication::exec();
+  g_quitPending = false;
+  return code;
+}
+
+void Application::PostQuitMessage(int code) {
+  g_quitCode = code;
+  g_quitPending = true;
+  if (QCoreApplication::instance() != nullptr)
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [code] {
+          if (g_quitPending) QCoreApplication::exit(code);
+        },
+        Qt::QueuedConnection);
+}
+
+bool Application::IsQuitPending(int* code) {
+  if (code != nullptr) *code = g_quitCode.load();
+  return g_quitPending.load();
+}
+
+void Application::SetResourcePath(std::u16string folder) {
+  for (auto& c : folder)
+    if (c == u'\\') c = u'/';
+  while (folder.size() > 1 && folder.back() == u'/') folder.pop_back();
+  std::lock_guard<std::mutex> lock(g_pathMutex);
+  resourcePath() = std::move(folder);
+}
+
+std::u16string Application::GetResourcePath() {
+  std::lock_guard<std::mutex> lock(g_pathMutex);
+  if (resourcePath().empty()) resourcePath() = DefaultResourcePath();
+  return resourcePath();
+}
+
+}  // namespace platform

@@ -1,0 +1,76 @@
+// A control holding others. The plain container stacks every child over its whole inner area;
+// the layouts below place them in a row or a column. A container may scroll vertically.
+#pragma once
+
+#include <vector>
+
+#include "platform/toolkit/ControlUI.h"
+
+class QScrollBar;
+
+namespace platform {
+
+class CContainerUI : public CControlUI {
+ public:
+  CContainerUI();
+  ~CContainerUI() override;
+
+  std::u16string GetClass() const override { return u"Container"; }
+
+  // The container owns its children; Remove deletes the child.
+  bool Add(CControlUI* control);
+  bool AddAt(CControlUI* control, int index);
+  bool Remove(CControlUI* control);
+  bool RemoveAt(int index);
+  void RemoveAll();
+  // Takes a child out without deleting it (the caller owns it again).
+  CControlUI* Detach(CControlUI* control);
+  int GetCount() const { return static_cast<int>(items_.size()); }
+  CControlUI* GetItemAt(int index) const;
+  int GetItemIndex(CControlUI* control) const;
+
+  RECT GetInset() const { return inset_; }
+  void SetInset(RECT inset);
+  int GetChildPadding() const { return childPadding_; }
+  void SetChildPadding(int padding);
+
+  // Vertical scrolling ("vscrollbar"): the bar appears when the content is taller.
+  void EnableScrollBar(bool vertical);
+  bool IsScrollable() const { return vscroll_; }
+  int GetScrollPos() const { return scrollPos_; }
+  int GetScrollRange() const;  // 0 when everything fits
+  void SetScrollPos(int pos);
+  void LineUp();
+  void LineDown();
+  void PageUp();
+  void PageDown();
+  void HomeUp();
+  void EndDown();
+
+  CControlUI* FindControl(std::u16string_view name) override;
+  void SetAttribute(std::u16string_view name, std::u16string_view value) override;
+  void SetManager(CPaintManagerUI* manager, CControlUI* parent) override;
+  void SetPos(RECT rc) override;
+  void SetVisible(bool visible) override;
+
+  const std::vector<CControlUI*>& items() const { return items_; }
+
+ protected:
+  // Places the children inside `inner` (client coordinates, the scroll bar's width taken off);
+  // returns the height the content needs.
+  virtual int LayoutChildren(RECT inner);
+  void PlaceFloat(CControlUI* child);
+  RECT inset_;
+  int childPadding_ = 0;
+  int scrollPos_ = 0;
+  int contentHeight_ = 0;
+
+ private:
+  void UpdateScrollBar(RECT inner);
+  int LineStep() const;
+  std::vector<CControlUI*> items_;
+  bool vscroll_ = false;
+  QScrollBar* bar_ = nullptr;
+};
+
+}  // namespace platform

@@ -1,0 +1,342 @@
+#include "platform/toolkit/ControlUI.h"
+
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextLayout>
+
+#include <algorithm>
+
+#include "platform/toolkit/ControlWidget.h"
+#include "platform/toolkit/FontResolver.h"
+#include "platform/toolkit/ImageCache.h"
+#include "platform/toolkit/PaintManagerUI.h"
+
+namespace platform {
+namespace {
+
+QColor ToQColor(COLOR c) {
+  return QColor((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF, (c >> 24) & 0xFF);
+}
+
+QRect ToQRect(const RECT& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
+
+}  // namespace
+
+CControlUI::CControlUI() : alive_(std::make_shared<bool>(true)) { widget_ = new ControlWidget(this); }
+
+CControlUI::~CControlUI() {
+  if (manager_ != nullptr) manager_->ForgetControl(this);
+  if (widget_ != nullptr) {
+    // The widget may be inside the event handler that deleted us: let it go later.
+    widget_->Detach();
+    widget_->hide();
+    widget_->deleteLater();
+    widget_ = nullptr;
+  }
+}
+
+void CControlUI::SetWidget(ControlWidget* widget) {
+  if (widget_ != nullptr) {
+    QWidget* parent = widget_->parentWidget();
+    widget->setParent(parent);
+    widget->setGeometry(widget_->geometry());
+    widget_->Detach();
+    widget_->hide();
+    widget_->deleteLater();
+  }
+  widget_ = widget;
+  widget_->SyncVisibility();
+}
+
+void CControlUI::SetText(const std::u16string& text) {
+  if (text_ == text) return;
+  text_ = text;
+  Invalidate();
+}
+
+bool CControlUI::IsVisibleOnScreen() const {
+  for (const CControlUI* c = this; c != nullptr; c = c->parent_)
+    if (!c->visible_) return false;
+  return true;
+}
+
+void CControlUI::SetVisible(bool visible) {
+  if (visible_ == visible) return;
+  visible_ = visible;
+  if (widget_ != nullptr) widget_->SyncVisibility();
+  NeedParentUpdate();
+}
+
+void CControlUI::SetEnabled(bool enabled) {
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  if (!enabled) hot_ = pushed_ = false;
+  Invalidate();
+}
+
+void CControlUI::SetBkColor(COLOR color) { bkColor_ = color; Invalidate(); }
+
+void CControlUI::SetBkImage(const std::u16string& image) {
+  bkImage_ = image;
+  auto spec = ParseImageSpec(image);
+  bkImageSpec_ = spec ? *spec : ImageSpec{};
+  if (!bkImageSpec_.empty()) ImageCache::Forget(ToQt(ResolveImagePath(bkImageSpec_.file)));
+  Invalidate();
+}
+
+void CControlUI::SetBorderColor(COLOR color) { borderColor_ = color; Invalidate(); }
+void CControlUI::SetBorderSize(int size) { borderSize_ = std::max(0, size); Invalidate(); }
+void CControlUI::SetBorderRound(SIZE round) { borderRound_ = round; Invalidate(); }
+void CControlUI::SetTextColor(COLOR color) { textColor_ = color; Invalidate(); }
+void CControlUI::SetFont(int index) { font_ = index; Invalidate(); }
+
+void CControlUI::SetFixedWidth(int cx) { if (cx >= 0 && fixed_.cx != cx) { fixed_.cx = cx; NeedParentUpdate(); } }
+void CControlUI::SetFixedHeight(int cy) { if (cy >= 0 && fixed_.cy != cy) { fixed_.cy = cy; NeedParentUpdate(); } }
+void CControlUI::SetMinWidth(int cx) { min_.cx = std::max(0, cx); NeedParentUpdate(); }
+void CControlUI::SetMinHeight(int cy) { min_.cy = std::max(0, cy); NeedParentUpdate(); }
+void CControlUI::SetMaxWidth(int cx) { max_.cx = std::max(0, cx); NeedParentUpdate(); }
+void CControlUI::SetMaxHeight(int cy) { max_.cy = std::max(0, cy); NeedParentUpdate(); }
+void CControlUI::SetPadding(RECT padding) { padding_ = padding; NeedParentUpdate(); }
+void CControlUI::SetFloat(bool isFloat) { float_ = isFloat; NeedParentUpdate(); }
+
+void CControlUI::SetFloatPos(RECT pos) {
+  floatPos_ = pos;
+  fixed_.cx = std::max(0, pos.right - pos.left);
+  fixed_.cy = std::max(0, pos.bottom - pos.top);
+  NeedParentUpdate();
+}
+
+RECT CControlUI::GetPos() const {
+  if (manager_ != nullptr && manager_->IsLayoutPending()) manager_->UpdateLayout();
+  return rcItem_;
+}
+
+void CControlUI::SetToolTip(const std::u16string& tip) { toolTip_ = tip; }
+
+void CControlUI::SetFocus() {
+  if (manager_ != nullptr) manager_->SetFocus(this);
+  if (widget_ != nullptr) widget_->setFocus(Qt::OtherFocusReason);
+}
+
+bool CControlUI::IsFocused() const { return manager_ != nullptr && manager_->GetFocus() == this; }
+
+void CControlUI::SetAttribute(std::u16string_view name, std::u16string_view value) {
+  auto rect = [&] { return ParseRect(value).value_or(RECT{}); };
+  auto num = [&] { return ParseInt(value).value_or(0); };
+  auto color = [&] { return ParseColor(value).value_or(0); };
+  if (name == u"name") SetName(std::u16string(value));
+  else if (name == u"text") SetText(std::u16string(value));
+  else if (name == u"tooltip") SetToolTip(std::u16string(value));
+  else if (name == u"userdata") SetUserData(std::u16string(value));
+  else if (name == u"width") SetFixedWidth(num());
+  else if (name == u"height") SetFixedHeight(num());
+  else if (name == u"minwidth") SetMinWidth(num());
+  else if (name == u"minheight") SetMinHeight(num());
+  else if (name == u"maxwidth") SetMaxWidth(num());
+  else if (name == u"maxheight") SetMaxHeight(num());
+  else if (name == u"padding") SetPadding(rect());
+  else if (name == u"pos") SetFloatPos(rect());
+  else if (name == u"float") SetFloat(ParseBool(value));
+  else if (name == u"bkcolor") SetBkColor(color());
+  else if (name == u"bkimage") SetBkImage(std::u16string(value));
+  else if (name == u"bordercolor") SetBorderColor(color());
+  else if (name == u"bordersize") SetBorderSize(num());
+  else if (name == u"borderround") { auto s = ParseSize(value).value_or(SIZE{}); SetBorderRound(s); }
+  else if (name == u"textcolor") SetTextColor(color());
+  else if (name == u"disabledtextcolor") { disabledTextColor_ = color(); Invalidate(); }
+  else if (name == u"font") SetFont(ParseInt(value).value_or(-1));
+  else if (name == u"textpadding") { textPadding_ = rect(); Invalidate(); }
+  else if (name == u"visible") SetVisible(ParseBool(value));
+  else if (name == u"enabled") SetEnabled(ParseBool(value));
+  else if (name == u"mouse") SetMouseEnabled(ParseBool(value));
+  else if (name == u"align") {
+    align_ &= ~(DT_CENTER | DT_RIGHT);
+    if (value.find(u"center") != std::u16string_view::npos) align_ |= DT_CENTER;
+    if (value.find(u"right") != std::u16string_view::npos) align_ |= DT_RIGHT;
+    Invalidate();
+  } else if (name == u"valign") {
+    align_ &= ~(DT_VCENTER | DT_BOTTOM);
+    if (value.find(u"center") != std::u16string_view::npos || value.find(u"vcenter") != std::u16string_view::npos)
+      align_ |= DT_VCENTER;
+    if (value.find(u"bottom") != std::u16string_view::npos) align_ |= DT_BOTTOM;
+    Invalidate();
+  }
+}
+
+bool CControlUI::ApplyAttributeList(std::u16string_view list) {
+  return ParseAttributeList(
+      list, nullptr,
+      [](void* ctx, std::u16string_view n, std::u16string_view v) { static_cast<CControlUI*>(ctx)->SetAttribute(n, v); },
+      this);
+}
+
+CControlUI* CControlUI::FindControl(std::u16string_view name) { return name_ == name ? this : nullptr; }
+
+void CControlUI::Invalidate() {
+  if (widget_ != nullptr) widget_->update();
+}
+
+void CControlUI::NeedUpdate() {
+  if (manager_ != nullptr) manager_->NeedUpdate();
+  Invalidate();
+}
+
+void CControlUI::NeedParentUpdate() {
+  if (manager_ != nullptr) manager_->NeedUpdate();
+  Invalidate();
+}
+
+void CControlUI::SetManager(CPaintManagerUI* manager, CControlUI* parent) {
+  if (manager_ != nullptr && manager_ != manager) manager_->ForgetControl(this);
+  manager_ = manager;
+  parent_ = parent;
+  if (widget_ != nullptr) {
+    QWidget* parentWidget = parent != nullptr ? parent->widget() : nullptr;
+    if (parentWidget != nullptr && widget_->parentWidget() != parentWidget) widget_->setParent(parentWidget);
+    widget_->SyncVisibility();
+  }
+  // Defaults of the skin for this class, before the control's own attributes were applied,
+  // are applied by the builder; here only the layout is refreshed.
+  if (manager_ != nullptr) manager_->NeedUpdate();
+}
+
+void CControlUI::SetPos(RECT rc) {
+  rcItem_ = rc;
+  if (widget_ == nullptr) return;
+  RECT origin = parent_ != nullptr ? parent_->rcItem_ : RECT{};
+  QRect g(rc.left - origin.left, rc.top - origin.top, std::max(0, rc.Width()), std::max(0, rc.Height()));
+  if (widget_->geometry() != g) widget_->setGeometry(g);
+  widget_->update();
+}
+
+SIZE CControlUI::EstimateSize(SIZE) { return fixed_; }
+
+void CControlUI::Paint(QPainter& painter) {
+  PaintBackground(painter);
+  if (!text_.empty() && GetClass() == u"Control") PaintText(painter, text_, textColor_, false, false, align_);
+}
+
+void CControlUI::PaintBackground(QPainter& painter) {
+  QRect r(0, 0, rcItem_.Width(), rcItem_.Height());
+  painter.setRenderHint(QPainter::Antialiasing, borderRound_.cx > 0 || borderRound_.cy > 0);
+  QPainterPath clip;
+  bool rounded = borderRound_.cx > 0 || borderRound_.cy > 0;
+  if (rounded) {
+    clip.addRoundedRect(QRectF(r), borderRound_.cx / 2.0, borderRound_.cy / 2.0);
+    painter.setClipPath(clip);
+  }
+  COLOR bk = bkColor_;
+  if (bk != 0) painter.fillRect(r, ToQColor(bk));
+  if (!bkImageSpec_.empty()) PaintImage(painter, bkImageSpec_);
+  if (rounded) painter.setClipping(false);
+  if (borderSize_ > 0 && borderColor_ != 0) {
+    QPen pen(ToQColor(borderColor_));
+    pen.setWidth(borderSize_);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    QRectF br = QRectF(r).adjusted(borderSize_ / 2.0, borderSize_ / 2.0, -borderSize_ / 2.0, -borderSize_ / 2.0);
+    if (rounded) painter.drawRoundedRect(br, borderRound_.cx / 2.0, borderRound_.cy / 2.0);
+    else painter.drawRect(br);
+  }
+}
+
+std::u16string CControlUI::ResolveImagePath(const std::u16string& file) const {
+  if (file.empty()) return file;
+  if (file[0] == u'/') return file;
+  std::u16string folder = manager_ != nullptr ? manager_->GetSkinFolder() : std::u16string();
+  if (folder.empty()) return file;
+  return folder + u"/" + file;
+}
+
+bool CControlUI::PaintImage(QPainter& painter, const ImageSpec& image) {
+  QImage img = ImageCache::Load(ToQt(ResolveImagePath(image.file)));
+  if (img.isNull()) return false;
+  QRect target(0, 0, rcItem_.Width(), rcItem_.Height());
+  if (image.dest) target = ToQRect(*image.dest);
+  QRect source = img.rect();
+  if (image.source) source = ToQRect(*image.source).intersected(img.rect());
+  painter.save();
+  painter.setOpacity(image.fade / 255.0);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+  painter.drawImage(target, img, source);
+  painter.restore();
+  return true;
+}
+
+void CControlUI::PaintText(QPainter& painter, const std::u16string& text, COLOR color, bool endEllipsis,
+                           bool wordBreak, unsigned align) {
+  if (text.empty()) return;
+  QFont font = manager_ != nullptr ? ToQFont(manager_->GetFont(font_)) : ToQFont(FontSpec{});
+  painter.setFont(font);
+  COLOR c = !enabled_ && disabledTextColor_ != 0 ? disabledTextColor_ : color;
+  painter.setPen(ToQColor(c == 0 ? 0xFF000000 : c));
+  QRect r(textPadding_.left, textPadding_.top, rcItem_.Width() - textPadding_.left - textPadding_.right,
+          rcItem_.Height() - textPadding_.top - textPadding_.bottom);
+  if (r.width() <= 0 || r.height() <= 0) return;
+  int h = (align & DT_CENTER) ? Qt::AlignHCenter : ((align & DT_RIGHT) ? Qt::AlignRight : Qt::AlignLeft);
+  QString qs = ToQt(text);
+  QFontMetrics fm(font);
+  if (!wordBreak) {
+    int v = (align & DT_BOTTOM) ? Qt::AlignBottom : Qt::AlignVCenter;
+    if (endEllipsis) qs = fm.elidedText(qs, Qt::ElideRight, r.width());
+    painter.drawText(r, h | v | Qt::TextSingleLine, qs);
+    return;
+  }
+  // Word break: lay out lines; with end ellipsis the last line that fits is cut with "...".
+  QTextLayout layout(qs, font);
+  QTextOption option;
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  std::vector<std::pair<int, int>> lines;
+  for (;;) {
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) break;
+    line.setLineWidth(r.width());
+    lines.push_back({line.textStart(), line.textLength()});
+  }
+  layout.endLayout();
+  int lineHeight = fm.lineSpacing();
+  int fit = std::max(1, r.height() / std::max(1, lineHeight));
+  int shown = static_cast<int>(lines.size());
+  bool cut = shown > fit;
+  if (cut) shown = fit;
+  int total = shown * lineHeight;
+  int y = r.top();
+  if (align & DT_VCENTER) y += (r.height() - total) / 2;
+  else if (align & DT_BOTTOM) y += r.height() - total;
+  for (int i = 0; i < shown; ++i) {
+    QString part = qs.mid(lines[i].first, lines[i].second);
+    if (i == shown - 1 && cut) {
+      part = qs.mid(lines[i].first);
+      part = endEllipsis ? fm.elidedText(part, Qt::ElideRight, r.width()) : qs.mid(lines[i].first, lines[i].second);
+    }
+    while (part.endsWith(u'\n')) part.chop(1);
+    painter.drawText(QRect(r.left(), y, r.width(), lineHeight), h | Qt::AlignVCenter | Qt::TextSingleLine, part);
+    y += lineHeight;
+  }
+}
+
+void CControlUI::OnMouseEnter() {
+  hot_ = true;
+  Invalidate();
+}
+
+void CControlUI::OnMouseLeave() {
+  hot_ = false;
+  Invalidate();
+}
+
+void CControlUI::OnMousePress(POINT) {
+  pushed_ = true;
+  Invalidate();
+}
+
+void CControlUI::OnMouseRelease(POINT, bool) {
+  pushed_ = false;
+  Invalidate();
+}
+
+}  // namespace platform

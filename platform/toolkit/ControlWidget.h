@@ -1,0 +1,50 @@
+// The Qt widget that a control draws on and takes its mouse input from (toolkit-internal).
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <string>
+
+#include "platform/toolkit/WindowTypes.h"
+
+namespace platform {
+
+class CControlUI;
+
+inline QString ToQt(const std::u16string& s) { return QString::fromStdU16String(s); }
+inline QString ToQt(std::u16string_view s) {
+  return QString(reinterpret_cast<const QChar*>(s.data()), static_cast<qsizetype>(s.size()));
+}
+inline std::u16string FromQt(const QString& s) { return s.toStdU16String(); }
+
+class ControlWidget : public QWidget {
+ public:
+  explicit ControlWidget(CControlUI* control);
+  ~ControlWidget() override;
+  CControlUI* control() const { return control_; }
+  void Detach() { control_ = nullptr; }
+  // Lays this widget and its layout children out at once, when the manager has pending work.
+  void SetShownByLayout(bool shown);
+  bool IsShownByLayout() const { return shownByLayout_; }
+  void SyncVisibility();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void enterEvent(QEnterEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  bool event(QEvent* event) override;
+
+ private:
+  POINT ToClient(const QPointF& local) const;
+  CControlUI* control_;
+  bool shownByLayout_ = true;
+};
+
+// Window client coordinates of a point local to `w` (the window is the top-level widget).
+POINT WidgetPointToClient(const QWidget* w, const QPointF& local);
+
+}  // namespace platform

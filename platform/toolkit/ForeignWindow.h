@@ -1,0 +1,24 @@
+// Registration of plain Qt widgets as windows (for components that bring their own windows,
+// such as the meeting SDK stand-in). Registered widgets are found by the searches, can be
+// posted to, are watched by the window hook, and are unregistered when the widget goes.
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+#include <string>
+
+#include "platform/toolkit/WindowMessage.h"
+
+namespace platform {
+
+// Owner (or parent for a non-window widget) is the nearest registered ancestor. `onMessage`
+// receives messages posted to the handle (may be empty: they are then dropped).
+HWND RegisterForeignWindow(QWidget* widget, std::u16string className, std::u16string title,
+                           std::function<void(Message&)> onMessage = {});
+// The widget behind a handle (ours or foreign), or null.
+QWidget* WidgetOfWindow(HWND window);
+// The handle of a registered widget, or 0.
+HWND WindowOfWidget(const QWidget* widget);
+
+}  // namespace platform

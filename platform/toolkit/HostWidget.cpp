@@ -1,0 +1,66 @@
+#include "platform/toolkit/HostWidget.h"
+
+#include <QCloseEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWindow>
+
+#include "platform/toolkit/WindowImplBase.h"
+
+namespace platform {
+
+HostWidget::HostWidget(WindowImplBase* window, QWidget* parent, Qt::WindowFlags flags)
+    : QWidget(parent, flags), window_(window) {}
+
+HostWidget::~HostWidget() {
+  // Our parent widget went (a foreign owner, or Qt tearing down): the window goes with it.
+  if (window_ != nullptr) window_->DestroyNative(true);
+}
+
+bool HostWidget::event(QEvent* e) {
+  if (window_ != nullptr) {
+    if (e->type() == QEvent::WindowDeactivate) window_->DispatchInput(WM_KILLFOCUS, 0, 0);
+    else if (e->type() == QEvent::WindowActivate) window_->DispatchInput(WM_SETFOCUS, 0, 0);
+  }
+  return QWidget::event(e);
+}
+
+void HostWidget::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  if (window_ == nullptr) return;
+  window_->GetPaintManager().SetClientSize(SIZE{width(), height()});
+  window_->DispatchInput(WM_SIZE, isMinimized() ? 1 : 0, MAKELPARAM(width(), height()));
+}
+
+void HostWidget::moveEvent(QMoveEvent* e) {
+  QWidget::moveEvent(e);
+  if (window_ != nullptr) window_->DispatchInput(WM_MOVE, 0, MAKELPARAM(x(), y()));
+}
+
+void HostWidget::closeEvent(QCloseEvent* e) {
+  // The system close becomes WM_CLOSE; the window decides (the base destroys it).
+  e->ignore();
+  if (window_ != nullptr) window_->DispatchInput(WM_CLOSE, 0, 0);
+}
+
+void HostWidget::paintEvent(QPaintEvent*) {
+  if (attrs_.bkColor == 0) return;
+  QPainter p(this);
+  COLOR c = attrs_.bkColor;
+  p.fillRect(rect(), QColor((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF, (c >> 24) & 0xFF));
+}
+
+void HostWidget::mousePressEvent(QMouseEvent* e) {
+  // Presses that no control took: the caption area drags the window.
+  const RECT& cap = attrs_.caption;
+  QPoint p = e->position().toPoint();
+  bool inCaption = cap.bottom != 0 && p.x() >= cap.left && p.y() >= cap.top &&
+                   (cap.right == 0 || p.x() < width() - cap.right) && (cap.bottom < 0 || p.y() < cap.bottom);
+  if (e->button() == Qt::LeftButton && inCaption && isWindow() && windowHandle() != nullptr) {
+    windowHandle()->startSystemMove();
+    return;
+  }
+  QWidget::mousePressEvent(e);
+}
+
+}  // namespace platform

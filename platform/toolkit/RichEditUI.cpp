@@ -1,0 +1,278 @@
+#include "platform/toolkit/RichEditUI.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QScrollBar>
+#include <QTextCursor>
+#include <QTextEdit>
+
+#include "platform/toolkit/ControlWidget.h"
+#include "platform/toolkit/EditorStyle.h"
+
+namespace platform {
+namespace {
+
+// Enter in a multi-line editor: "return" instead of a new line when the control wants it.
+class ReturnFilter : public QObject {
+ public:
+  explicit ReturnFilter(std::function<bool()> onReturn) : onReturn_(std::move(onReturn)) {}
+  bool eventFilter(QObject* obj, QEvent* e) override {
+    if (e->type() == QEvent::KeyPress) {
+      auto* k = static_cast<QKeyEvent*>(e);
+      if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && onReturn_()) return true;
+    }
+    return QObject::eventFilter(obj, e);
+  }
+
+ private:
+  std::function<bool()> onReturn_;
+};
+
+}  // namespace
+
+struct CRichEditUI::Impl {
+  QPointer<QTextEdit> text;
+  QPointer<QLineEdit> line;
+  bool silent = false;
+  bool limiting = false;
+};
+
+CRichEditUI::CRichEditUI() : impl_(new Impl) { Rebuild(); }
+
+CRichEditUI::~CRichEditUI() {
+  if (impl_->text) QObject::disconnect(impl_->text, nullptr, nullptr, nullptr);
+  if (impl_->line) QObject::disconnect(impl_->line, nullptr, nullptr, nullptr);
+  delete impl_;
+}
+
+QWidget* CRichEditUI::editor() const {
+  if (impl_->line) return impl_->line;
+  return impl_->text;
+}
+
+void CRichEditUI::Rebuild() {
+  std::u16string old = (impl_->line || impl_->text) ? GetText() : std::u16string();
+  if (impl_->text) {
+    QObject::disconnect(impl_->text, nullptr, nullptr, nullptr);
+    impl_->text->deleteLater();
+  }
+  if (impl_->line) {
+    QObject::disconnect(impl_->line, nullptr, nullptr, nullptr);
+    impl_->line->deleteLater();
+  }
+  auto changed = [this] {
+    EnforceLimit();
+    if (!impl_->silent && GetManager() != nullptr) GetManager()->SendNotify(this, kNotifyTextChanged);
+  };
+  if (!multiLine_ || password_) {
+    auto* e = new QLineEdit(widget());
+    e->setFrame(false);
+    e->setEchoMode(password_ ? QLineEdit::Password : QLineEdit::Normal);
+    e->setReadOnly(readOnly_);
+    e->setText(ToQt(old));
+    QObject::connect(e, &QLineEdit::textChanged, e, [changed](const QString&) { changed(); });
+    QObject::connect(e, &QLineEdit::returnPressed, e, [this] {
+      if (GetManager() != nullptr) GetManager()->SendNotify(this, kNotifyReturn);
+    });
+    impl_->line = e;
+    impl_->text = nullptr;
+  } else {
+    auto* e = new QTextEdit(widget());
+    e->setAcceptRichText(false);
+    e->setFrameShape(QFrame::NoFrame);
+    e->setReadOnly(readOnly_);
+    e->setPlainText(ToQt(old));
+    e->viewport()->setAutoFillBackground(false);
+    e->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    e->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    QObject::connect(e, &QTextEdit::textChanged, e, changed);
+    auto* filter = new ReturnFilter([this] {
+      if (wantReturn_) return false;
+      if (GetManager() != nullptr) GetManager()->SendNotify(this, kNotifyReturn);
+      return true;
+    });
+    filter->setParent(e);
+    e->installEventFilter(filter);
+    impl_->text = e;
+    impl_->line = nullptr;
+  }
+  editor()->setEnabled(IsEnabled());
+  ApplyEditorStyle(editor(), *this);
+  RECT rc = CControlUI::GetPos();
+  editor()->setGeometry(textPadding_.left, textPadding_.top, rc.Width() - textPadding_.left - textPadding_.right,
+                        rc.Height() - textPadding_.top - textPadding_.bottom);
+  editor()->show();
+}
+
+std::u16string CRichEditUI::GetText() const {
+  if (impl_->line) return FromQt(impl_->line->text());
+  if (impl_->text) return FromQt(impl_->text->toPlainText());
+  return {};
+}
+
+int CRichEditUI::GetTextLength() const { return static_cast<int>(GetText().size()); }
+
+void CRichEditUI::SetText(const std::u16string& text, bool notify) {
+  if (GetText() == text) return;
+  bool was = impl_->silent;
+  impl_->silent = !notify;
+  if (impl_->line) impl_->line->setText(ToQt(text));
+  else if (impl_->text) impl_->text->setPlainText(ToQt(text));
+  impl_->silent = was;
+}
+
+void CRichEditUI::EnforceLimit() {
+  if (maxChar_ <= 0 || impl_->limiting) return;
+  std::u16string t = GetText();
+  if (static_cast<int>(t.size()) <= maxChar_) return;
+  impl_->limiting = true;
+  bool was = impl_->silent;
+  impl_->silent = true;
+  if (impl_->line) impl_->line->setText(ToQt(t.substr(0, static_cast<size_t>(maxChar_))));
+  else if (impl_->text) {
+    impl_->text->setPlainText(ToQt(t.substr(0, static_cast<size_t>(maxChar_))));
+    impl_->text->moveCursor(QTextCursor::End);
+  }
+  impl_->silent = was;
+  impl_->limiting = false;
+}
+
+void CRichEditUI::SetReadOnly(bool readOnly) {
+  readOnly_ = readOnly;
+  if (impl_->line) impl_->line->setReadOnly(readOnly);
+  if (impl_->text) impl_->text->setReadOnly(readOnly);
+}
+
+void CRichEditUI::SetMultiLine(bool on) {
+  if (multiLine_ == on) return;
+  multiLine_ = on;
+  Rebuild();
+}
+
+void CRichEditUI::SetPasswordMode(bool on) {
+  if (password_ == on) return;
+  password_ = on;
+  Rebuild();
+}
+
+void CRichEditUI::SetLimitText(int count) {
+  maxChar_ = count > 0 ? count : 0;
+  if (impl_->line) impl_->line->setMaxLength(maxChar_ > 0 ? maxChar_ : 32767);
+  EnforceLimit();
+}
+
+void CRichEditUI::SetSel(int start, int end) {
+  int len = GetTextLength();
+  if (end < 0 || end > len) end = len;
+  if (start < 0 || start > len) start = end;
+  if (impl_->line) {
+    impl_->line->setSelection(start, end - start);
+  } else if (impl_->text) {
+    QTextCursor c = impl_->text->textCursor();
+    c.setPosition(start);
+    c.setPosition(end, QTextCursor::KeepAnchor);
+    impl_->text->setTextCursor(c);
+  }
+}
+
+void CRichEditUI::GetSel(int& start, int& end) const {
+  start = end = 0;
+  if (impl_->line) {
+    if (impl_->line->hasSelectedText()) {
+      start = impl_->line->selectionStart();
+      end = impl_->line->selectionEnd();
+    } else {
+      start = end = impl_->line->cursorPosition();
+    }
+  } else if (impl_->text) {
+    QTextCursor c = impl_->text->textCursor();
+    start = c.selectionStart();
+    end = c.selectionEnd();
+  }
+}
+
+std::u16string CRichEditUI::GetSelText() const {
+  int s = 0, e = 0;
+  GetSel(s, e);
+  return GetTextRange(s, e);
+}
+
+std::u16string CRichEditUI::GetTextRange(int start, int end) const {
+  std::u16string t = GetText();
+  if (start < 0) start = 0;
+  if (end > static_cast<int>(t.size())) end = static_cast<int>(t.size());
+  if (end <= start) return {};
+  return t.substr(static_cast<size_t>(start), static_cast<size_t>(end - start));
+}
+
+void CRichEditUI::ReplaceSel(const std::u16string& text) {
+  if (impl_->line) impl_->line->insert(ToQt(text));
+  else if (impl_->text) impl_->text->textCursor().insertText(ToQt(text));
+}
+
+void CRichEditUI::Copy() {
+  std::u16string s = GetSelText();
+  if (!s.empty()) QGuiApplication::clipboard()->setText(ToQt(s));
+}
+
+void CRichEditUI::Cut() {
+  if (readOnly_) return;
+  Copy();
+  if (!GetSelText().empty()) ReplaceSel(u"");
+}
+
+void CRichEditUI::Paste() {
+  if (readOnly_) return;
+  QString t = QGuiApplication::clipboard()->text();
+  if (!t.isEmpty()) ReplaceSel(FromQt(t));
+}
+
+void CRichEditUI::Clear() { SetText(u"", true); }
+
+void CRichEditUI::EndDown() {
+  if (impl_->text) impl_->text->verticalScrollBar()->setValue(impl_->text->verticalScrollBar()->maximum());
+}
+
+void CRichEditUI::SetFocus() {
+  CControlUI::SetFocus();
+  if (editor() != nullptr) editor()->setFocus(Qt::OtherFocusReason);
+}
+
+void CRichEditUI::SetEnabled(bool enabled) {
+  CControlUI::SetEnabled(enabled);
+  if (editor() != nullptr) editor()->setEnabled(enabled);
+}
+
+void CRichEditUI::SetAttribute(std::u16string_view name, std::u16string_view value) {
+  if (name == u"text") SetText(std::u16string(value), false);
+  else if (name == u"readonly") SetReadOnly(ParseBool(value));
+  else if (name == u"multiline") SetMultiLine(ParseBool(value));
+  else if (name == u"password") SetPasswordMode(ParseBool(value));
+  else if (name == u"wantreturn") SetWantReturn(ParseBool(value));
+  else if (name == u"maxchar" || name == u"maxchars" || name == u"limittext") SetLimitText(ParseInt(value).value_or(0));
+  else if (name == u"vscrollbar") {
+    if (impl_->text)
+      impl_->text->setVerticalScrollBarPolicy(ParseBool(value) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+  } else if (name == u"tipvalue" || name == u"prompttext") {
+    if (impl_->line) impl_->line->setPlaceholderText(ToQt(value));
+    if (impl_->text) impl_->text->setPlaceholderText(ToQt(value));
+  } else {
+    CControlUI::SetAttribute(name, value);
+    if (editor() != nullptr) ApplyEditorStyle(editor(), *this);
+  }
+}
+
+void CRichEditUI::SetPos(RECT rc) {
+  CControlUI::SetPos(rc);
+  if (editor() == nullptr) return;
+  ApplyEditorStyle(editor(), *this);
+  editor()->setGeometry(textPadding_.left, textPadding_.top, rc.Width() - textPadding_.left - textPadding_.right,
+                        rc.Height() - textPadding_.top - textPadding_.bottom);
+}
+
+void CRichEditUI::Paint(QPainter& painter) { PaintBackground(painter); }
+
+}  // namespace platform

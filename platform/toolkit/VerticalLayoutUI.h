@@ -1,0 +1,16 @@
+// Children in a column: fixed heights as given, the rest share what is left equally.
+#pragma once
+
+#include "platform/toolkit/ContainerUI.h"
+
+namespace platform {
+
+class CVerticalLayoutUI : public CContainerUI {
+ public:
+  std::u16string GetClass() const override { return u"VerticalLayout"; }
+
+ protected:
+  int LayoutChildren(RECT inner) override;
+};
+
+}  // namespace platform

@@ -1,0 +1,283 @@
+#include "platform/toolkit/WindowFunctions.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+#include "platform/toolkit/ControlWidget.h"
+#include "platform/toolkit/NativeWindows.h"
+#include "platform/toolkit/WindowHook.h"
+#include "platform/toolkit/WindowImplBase.h"
+#include "platform/toolkit/WindowRegistry.h"
+
+namespace platform {
+namespace {
+
+bool Matches(const WindowInfo& w, const char16_t* cls, const char16_t* title) {
+  if (cls != nullptr && w.className != cls) return false;
+  if (title != nullptr && w.title != title) return false;
+  return true;
+}
+
+RECT FromQRect(const QRect& r) { return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+
+}  // namespace
+
+HWND FindWindow(const char16_t* className, const char16_t* title) {
+  for (const WindowInfo& w : ListWindows())
+    if (w.owner == 0 || !w.child)
+      if (!w.child && Matches(w, className, title)) return w.handle;
+  return 0;
+}
+
+HWND FindWindowEx(HWND parent, HWND childAfter, const char16_t* className, const char16_t* title) {
+  bool started = childAfter == 0;
+  for (const WindowInfo& w : ListWindows()) {
+    bool inScope = parent == 0 ? !w.child : w.owner == parent;
+    if (!inScope) continue;
+    if (!started) {
+      started = w.handle == childAfter;
+      continue;
+    }
+    if (Matches(w, className, title)) return w.handle;
+  }
+  return 0;
+}
+
+bool EnumWindows(const std::function<bool(HWND)>& callback) {
+  for (HWND h : ListTopLevelWindows())
+    if (IsWindow(h) && !callback(h)) return false;
+  return true;
+}
+
+std::vector<HWND> ListTopLevelWindows() {
+  std::vector<HWND> out;
+  for (const WindowInfo& w : ListWindows())
+    if (!w.child) out.push_back(w.handle);
+  return out;
+}
+
+HWND GetFirstChild(HWND parent) {
+  for (const WindowInfo& w : ListWindows())
+    if (w.child && w.owner == parent) return w.handle;
+  return 0;
+}
+
+HWND GetOwnerWindow(HWND window) {
+  auto info = GetWindowInfo(window);
+  return info ? info->owner : 0;
+}
+
+std::u16string GetWindowText(HWND window) {
+  auto info = GetWindowInfo(window);
+  return info ? info->title : std::u16string();
+}
+
+std::u16string GetClassName(HWND window) {
+  auto info = GetWindowInfo(window);
+  return info ? info->className : std::u16string();
+}
+
+bool SetWindowText(HWND window, const std::u16string& title) {
+  if (!IsWindow(window)) return false;
+  SetRegisteredTitle(window, title);
+  if (QWidget* w = NativeWidget(window)) w->setWindowTitle(ToQt(title));
+  return true;
+}
+
+bool GetWindowRect(HWND window, RECT& rect) {
+  QWidget* w = NativeWidget(window);
+  if (w == nullptr) return false;
+  QPoint topLeft = w->isWindow() ? w->geometry().topLeft() : w->mapToGlobal(QPoint(0, 0));
+  rect = RECT{topLeft.x(), topLeft.y(), topLeft.x() + w->width(), topLeft.y() + w->height()};
+  return true;
+}
+
+bool GetClientRect(HWND window, RECT& rect) {
+  QWidget* w = NativeWidget(window);
+  if (w == nullptr) return false;
+  rect = RECT{0, 0, w->width(), w->height()};
+  return true;
+}
+
+bool MoveWindow(HWND window, int x, int y, int width, int height, bool repaint) {
+  QWidget* w = NativeWidget(window);
+  if (w == nullptr) return false;
+  w->setGeometry(x, y, std::max(0, width), std::max(0, height));
+  if (repaint) w->update();
+  return true;
+}
+
+bool ShowWindow(HWND window, int command) {
+  QWidget* w = NativeWidget(window);
+  if (w == nullptr) return false;
+  bool wasVisible = w->isVisible();
+  switch (command) {
+    case SW_HIDE:
+      w->hide();
+      break;
+    case SW_SHOWMINIMIZED:
+    case SW_MINIMIZE:
+      w->showMinimized();
+      break;
+    case SW_SHOWMAXIMIZED:
+      w->showMaximized();
+      break;
+    case SW_SHOWNOACTIVATE:
+    case SW_SHOWNA:
+      w->setAttribute(Qt::WA_ShowWithoutActivating, true);
+      if (command == SW_SHOWNOACTIVATE && w->isMinimized()) w->showNormal();
+      else w->show();
+      break;
+    case SW_RESTORE:
+    case SW_SHOWNORMAL:
+      w->setAttribute(Qt::WA_ShowWithoutActivating, false);
+      w->showNormal();
+      if (w->isWindow()) w->activateWindow();
+      break;
+    default:  // SW_SHOW
+      w->setAttribute(Qt::WA_ShowWithoutActivating, false);
+      w->show();
+      if (w->isWindow()) w->activateWindow();
+      break;
+  }
+  return wasVisible;
+}
+
+bool IsWindowVisible(HWND window) {
+  QWidget* w = NativeWidget(window);
+  return w != nullptr && w->isVisible();
+}
+
+bool IsIconic(HWND window) {
+  QWidget* w = NativeWidget(window);
+  return w != nullptr && w->window()->isMinimized();
+}
+
+bool IsWindowEnabled(HWND window) {
+  QWidget* w = NativeWidget(window);
+  return w != nullptr && w->isEnabled();
+}
+
+bool EnableWindow(HWND window, bool enable) {
+  QWidget* w = NativeWidget(window);
+  if (w == nullptr) return false;
+  bool wasDisabled = !w->isEnabled();
+  w->setEnabled(enable);
+  return wasDisabled;
+}
+
+bool BringWindowToTop(HWND window) {
+  QWidget* w = NativeWidget(window);
+  if (w == nullptr) return false;
+  w->raise();
+  if (w->isWindow()) w->activateWindow();
+  return true;
+}
+
+bool SetForegroundWindow(HWND window) { return BringWindowToTop(window); }
+
+bool UpdateWindow(HWND window) {
+  QWidget* w = NativeWidget(window);
+  if (w == nullptr) return false;
+  if (WindowImplBase* o = NativeObject(window)) o->GetPaintManager().UpdateLayout();
+  w->repaint();
+  return true;
+}
+
+bool DestroyWindow(HWND window) {
+  if (WindowImplBase* o = NativeObject(window)) {
+    o->DestroyNative(false);
+    return true;
+  }
+  QWidget* w = NativeWidget(window);
+  if (w == nullptr) return false;
+  // A foreign window: the handle ends now, the widget goes after the current event.
+  ReportWindowHookEvent(window, WM_NCDESTROY, 0, 0);
+  UnbindNative(window);
+  UnregisterWindow(window);
+  w->hide();
+  w->deleteLater();
+  return true;
+}
+
+bool ClientToScreen(HWND window, POINT& point) {
+  QWidget* w = NativeWidget(window);
+  if (w == nullptr) return false;
+  QPoint p = w->mapToGlobal(QPoint(point.x, point.y));
+  point = POINT{p.x(), p.y()};
+  return true;
+}
+
+bool ScreenToClient(HWND window, POINT& point) {
+  QWidget* w = NativeWidget(window);
+  if (w == nullptr) return false;
+  QPoint p = w->mapFromGlobal(QPoint(point.x, point.y));
+  point = POINT{p.x(), p.y()};
+  return true;
+}
+
+POINT GetCursorPos() {
+  QPoint p = QCursor::pos();
+  return POINT{p.x(), p.y()};
+}
+
+bool SetTimer(HWND window, unsigned id, unsigned elapseMs) {
+  WindowImplBase* o = NativeObject(window);
+  if (o == nullptr) return false;
+  o->SetTimer(id, elapseMs);
+  return true;
+}
+
+bool KillTimer(HWND window, unsigned id) {
+  WindowImplBase* o = NativeObject(window);
+  if (o == nullptr || !o->HasTimer(id)) return false;
+  o->KillTimer(id);
+  return true;
+}
+
+std::vector<MonitorInfo> GetMonitors() {
+  std::vector<MonitorInfo> out;
+  QScreen* primary = QGuiApplication::primaryScreen();
+  for (QScreen* s : QGuiApplication::screens())
+    out.push_back(MonitorInfo{FromQRect(s->geometry()), FromQRect(s->availableGeometry()), s == primary});
+  return out;
+}
+
+int GetMonitorCount() { return static_cast<int>(QGuiApplication::screens().size()); }
+
+RECT GetDesktopRect() {
+  QScreen* s = QGuiApplication::primaryScreen();
+  return s != nullptr ? FromQRect(s->geometry()) : RECT{};
+}
+
+MonitorInfo GetMonitorOfWindow(HWND window) {
+  QWidget* w = NativeWidget(window);
+  QScreen* s = w != nullptr && w->screen() != nullptr ? w->screen() : QGuiApplication::primaryScreen();
+  if (s == nullptr) return MonitorInfo{};
+  return MonitorInfo{FromQRect(s->geometry()), FromQRect(s->availableGeometry()), s == QGuiApplication::primaryScreen()};
+}
+
+LRESULT SendMessage(HWND window, unsigned id, WPARAM wParam, LPARAM lParam) {
+  Message m;
+  m.id = id;
+  m.wParam = wParam;
+  m.lParam = lParam;
+  if (WindowImplBase* o = NativeObject(window)) return o->HandleMessage(m);
+  QWidget* w = NativeWidget(window);
+  if (w == nullptr) return 0;
+  // Foreign windows understand the few commands that act on any window.
+  if (id == WM_SYSCOMMAND) {
+    WPARAM cmd = wParam & 0xFFF0;
+    if (cmd == SC_MINIMIZE) w->showMinimized();
+    else if (cmd == SC_RESTORE) w->showNormal();
+    else if (cmd == SC_MAXIMIZE) w->showMaximized();
+    else if (cmd == SC_CLOSE) w->close();
+  } else if (id == WM_CLOSE) {
+    w->close();
+  }
+  return 0;
+}
+
+}  // namespace platform
