@@ -8,6 +8,10 @@ function(olvex_warnings target)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${target} PRIVATE -Wno-restrict)
   endif()
+  # RapidJSON's iterator comparisons are ambiguous under C++20's reversed operators (harmless).
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    target_compile_options(${target} PRIVATE -Wno-ambiguous-reversed-operator)
+  endif()
 endfunction()
 
 # A library of our own code: olvex_library(NAME SOURCES... [DEPS ...])

@@ -118,10 +118,8 @@ struct Message {
 // What the registry delivers to; the toolkit's window base implements it.
 class IMessageTarget {
  public:
+  virtual ~IMessageTarget() = default;
   virtual void DeliverMessage(Message& message) = 0;
-
- protected:
-  ~IMessageTarget() = default;
 };
 
 // Posting (any thread). False when the window does not exist; a record is then destroyed.
