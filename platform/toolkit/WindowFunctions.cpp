@@ -1,10 +1,13 @@
 #include "platform/toolkit/WindowFunctions.h"
 
 #include <QCursor>
+#include <QIcon>
+#include <QPixmap>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 
+#include "platform/toolkit/Application.h"
 #include "platform/toolkit/ControlWidget.h"
 #include "platform/toolkit/NativeWindows.h"
 #include "platform/toolkit/WindowHook.h"
@@ -83,6 +86,19 @@ bool SetWindowText(HWND window, const std::u16string& title) {
   if (!IsWindow(window)) return false;
   SetRegisteredTitle(window, title);
   if (QWidget* w = NativeWidget(window)) w->setWindowTitle(ToQt(title));
+  return true;
+}
+
+bool SetWindowIcon(HWND window, const std::u16string& picture) {
+  QWidget* w = NativeWidget(window);
+  if (w == nullptr || picture.empty()) return false;
+  std::u16string path = picture;
+  for (auto& c : path)
+    if (c == u'\\') c = u'/';
+  if (path[0] != u'/') path = Application::GetResourcePath() + u"/" + path;
+  QPixmap pixmap(ToQt(path));
+  if (pixmap.isNull()) return false;
+  w->setWindowIcon(QIcon(pixmap));
   return true;
 }
 

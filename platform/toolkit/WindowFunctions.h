@@ -27,6 +27,9 @@ HWND GetOwnerWindow(HWND window);  // owner or parent, 0 when none
 std::u16string GetWindowText(HWND window);
 std::u16string GetClassName(HWND window);
 bool SetWindowText(HWND window, const std::u16string& title);
+// Big and small icon from a picture (relative paths: in the resource folder). False when the
+// window does not exist or the picture cannot be read.
+bool SetWindowIcon(HWND window, const std::u16string& picture);
 
 // Screen rectangle of the window, and its client rectangle (origin 0,0).
 bool GetWindowRect(HWND window, RECT& rect);

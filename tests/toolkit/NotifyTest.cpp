@@ -1,0 +1,199 @@
+// Notifications from mouse and keyboard: click, selectchanged in groups, textchanged (and the
+// silent set), return, itemclick; the window sees presses and wheel first.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QTest>
+
+#include "platform/toolkit/ButtonUI.h"
+#include "platform/toolkit/ControlFactory.h"
+#include "platform/toolkit/ControlWidget.h"
+#include "platform/toolkit/ListContainerElementUI.h"
+#include "platform/toolkit/ListUI.h"
+#include "platform/toolkit/OptionUI.h"
+#include "platform/toolkit/RichEditUI.h"
+#include "platform/toolkit/TabLayoutUI.h"
+#include "platform/toolkit/WindowFunctions.h"
+#include "tests/toolkit/ToolkitTestSupport.h"
+
+using namespace platform;
+using Note = toolkit_test::RecordingWindow::Note;
+
+namespace {
+
+class NotifyTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    toolkit_test::SetUpToolkit();
+    ASSERT_NE(w.Create(0, u"", WS_VISIBLE), 0u);
+    w.GetPaintManager().UpdateLayout();
+    w.notes.clear();
+  }
+  void TearDown() override {
+    DestroyWindow(w.GetHWND());
+    toolkit_test::Pump();
+  }
+  void Click(const char16_t* name) {
+    CControlUI* c = w.FindControl(name);
+    ASSERT_NE(c, nullptr);
+    QTest::mouseClick(c->widget(), Qt::LeftButton, Qt::NoModifier, c->widget()->rect().center());
+  }
+  std::vector<Note> NotesOfType(const char16_t* type) const {
+    std::vector<Note> out;
+    for (const Note& n : w.notes)
+      if (n.type == type) out.push_back(n);
+    return out;
+  }
+  toolkit_test::RecordingWindow w;
+};
+
+TEST_F(NotifyTest, ButtonClickReachesNotifyAndOnClickButNotWhenDisabled) {
+  Click(u"login.btn");
+  EXPECT_EQ(NotesOfType(u"click"), (std::vector<Note>{{u"click", u"login.btn"}}));
+  EXPECT_EQ(w.clicks, std::vector<std::u16string>{u"login.btn"});
+  w.FindControl(u"login.btn")->SetEnabled(false);
+  Click(u"login.btn");
+  EXPECT_EQ(w.clicks.size(), 1u);
+}
+
+TEST_F(NotifyTest, PressReleasedOutsideIsNoClick) {
+  CControlUI* b = w.FindControl(u"login.btn");
+  QTest::mousePress(b->widget(), Qt::LeftButton, Qt::NoModifier, b->widget()->rect().center());
+  QTest::mouseRelease(b->widget(), Qt::LeftButton, Qt::NoModifier, QPoint(-5, -5));
+  EXPECT_TRUE(w.clicks.empty());
+}
+
+TEST_F(NotifyTest, GroupedOptionsNotifyOnlyTheNewlySelectedOne) {
+  auto* a = w.FindControlAs<COptionUI>(u"opt.a");
+  auto* b = w.FindControlAs<COptionUI>(u"opt.b");
+  ASSERT_TRUE(a->IsSelected());
+  Click(u"opt.b");
+  EXPECT_TRUE(b->IsSelected());
+  EXPECT_FALSE(a->IsSelected());
+  EXPECT_EQ(NotesOfType(u"selectchanged"), (std::vector<Note>{{u"selectchanged", u"opt.b"}}));
+  // Clicking the selected member again changes nothing.
+  Click(u"opt.b");
+  EXPECT_EQ(NotesOfType(u"selectchanged").size(), 1u);
+  // Selected from code without notifying: the group still follows.
+  a->Selected(true, false);
+  EXPECT_FALSE(b->IsSelected());
+  EXPECT_EQ(NotesOfType(u"selectchanged").size(), 1u);
+  // An option without a group toggles, and notifies both ways.
+  Click(u"opt.free");
+  Click(u"opt.free");
+  EXPECT_FALSE(w.FindControlAs<COptionUI>(u"opt.free")->IsSelected());
+  EXPECT_EQ(NotesOfType(u"selectchanged").size(), 3u);
+  // The click itself comes first.
+  EXPECT_EQ(w.notes.front(), (Note{u"click", u"opt.b"}));
+}
+
+TEST_F(NotifyTest, TextChangedFromTypingAndCodeUnlessSilentAndReturnOnEnter) {
+  auto* phone = w.FindControlAs<CRichEditUI>(u"phone.richedit");
+  ASSERT_NE(phone, nullptr);
+  QTest::keyClicks(phone->editor(), "13");
+  EXPECT_EQ(phone->GetText(), u"13");
+  EXPECT_EQ(NotesOfType(u"textchanged").size(), 2u);
+  phone->SetText(u"138");
+  EXPECT_EQ(NotesOfType(u"textchanged").size(), 3u);
+  phone->SetText(u"138");  // the same text: no change, nothing sent
+  phone->SetText(u"1380", false);
+  EXPECT_EQ(NotesOfType(u"textchanged").size(), 3u);
+  EXPECT_EQ(phone->GetText(), u"1380");
+  QTest::keyClick(phone->editor(), Qt::Key_Return);
+  EXPECT_EQ(NotesOfType(u"return"), (std::vector<Note>{{u"return", u"phone.richedit"}}));
+}
+
+TEST_F(NotifyTest, MultiLineRichEditSendsReturnOnlyWithoutWantReturnAndKeepsItsLimit) {
+  auto* edit = new CRichEditUI;
+  edit->SetName(u"multi");
+  edit->SetLimitText(5);
+  auto* root = dynamic_cast<CContainerUI*>(w.GetPaintManager().GetRoot());
+  root->Add(edit);
+  w.GetPaintManager().UpdateLayout();
+  QTest::keyClicks(edit->editor(), "ab");
+  QTest::keyClick(edit->editor(), Qt::Key_Return);
+  EXPECT_EQ(edit->GetText(), u"ab\n");
+  EXPECT_TRUE(NotesOfType(u"return").empty());
+  edit->SetWantReturn(false);
+  QTest::keyClick(edit->editor(), Qt::Key_Return);
+  EXPECT_EQ(edit->GetText(), u"ab\n");
+  EXPECT_EQ(NotesOfType(u"return").size(), 1u);
+  QTest::keyClicks(edit->editor(), "cdefg");
+  EXPECT_EQ(edit->GetText(), u"ab\ncd");  // cut at five characters
+}
+
+TEST_F(NotifyTest, PasswordFieldMasksItsText) {
+  auto* pwd = w.FindControlAs<CRichEditUI>(u"pwd.richedit");
+  pwd->SetText(u"secret");
+  auto* line = dynamic_cast<QLineEdit*>(pwd->editor());
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->echoMode(), QLineEdit::Password);
+  EXPECT_NE(line->displayText(), QStringLiteral("secret"));
+  EXPECT_EQ(pwd->GetText(), u"secret");
+}
+
+TEST_F(NotifyTest, ListRowPressSendsItemClickFromTheRowEvenOverItsLabels) {
+  auto* list = CreateControlAs<CListUI>(u"List", u"name=\"tenants.list\"");
+  for (const char16_t* domain : {u"a.example", u"b.example"}) {
+    auto* row = CreateControlAs<CListContainerElementUI>(u"ListContainerElement", u"height=\"60\"");
+    row->SetUserData(domain);
+    row->SetName(std::u16string(domain) + u".row");
+    row->Add(CreateControl(u"Label", u"text=\"name\""));
+    list->Add(row);
+  }
+  auto* tab = w.FindControlAs<CTabLayoutUI>(u"pages");
+  auto* root = dynamic_cast<CContainerUI*>(w.GetPaintManager().GetRoot());
+  root->Remove(tab);
+  root->AddAt(list, 1);
+  w.FindControl(u"title.bar")->SetVisible(false);
+  w.GetPaintManager().UpdateLayout();
+  auto* second = dynamic_cast<CContainerUI*>(list->GetItemAt(1));
+  CControlUI* label = second->GetItemAt(0);
+  QTest::mouseClick(label->widget(), Qt::LeftButton, Qt::NoModifier, label->widget()->rect().center());
+  auto clicks = NotesOfType(u"itemclick");
+  ASSERT_EQ(clicks.size(), 1u);
+  EXPECT_EQ(clicks[0].sender, u"b.example.row");
+  EXPECT_EQ(list->GetCurSel(), 1);
+  EXPECT_EQ(w.FindControl(u"b.example.row")->GetUserData(), u"b.example");
+}
+
+// The window sees a press once before the controls; keeping it stops the click.
+struct PressKeeper : toolkit_test::RecordingWindow {
+  bool keep = false;
+  int presses = 0;
+  LRESULT OnLButtonDown(Message&, bool& handled) override {
+    ++presses;
+    handled = keep;
+    return 0;
+  }
+};
+
+TEST(NotifyWindowFirst, WindowSeesPressesFirstAndCanKeepThem) {
+  toolkit_test::SetUpToolkit();
+  PressKeeper k;
+  ASSERT_NE(k.Create(0, u"", WS_VISIBLE), 0u);
+  k.GetPaintManager().UpdateLayout();
+  CControlUI* b = k.FindControl(u"login.btn");
+  QTest::mouseClick(b->widget(), Qt::LeftButton, Qt::NoModifier, b->widget()->rect().center());
+  EXPECT_EQ(k.presses, 1);  // once, though the press travelled through the layouts
+  EXPECT_EQ(k.clicks.size(), 1u);
+  k.keep = true;
+  QTest::mouseClick(b->widget(), Qt::LeftButton, Qt::NoModifier, b->widget()->rect().center());
+  EXPECT_EQ(k.presses, 2);
+  EXPECT_EQ(k.clicks.size(), 1u);
+  DestroyWindow(k.GetHWND());
+  toolkit_test::Pump();
+}
+
+TEST_F(NotifyTest, TabSelectionShowsOnlyTheSelectedPage) {
+  auto* tab = w.FindControlAs<CTabLayoutUI>(u"pages");
+  EXPECT_EQ(tab->GetCurSel(), 0);
+  EXPECT_TRUE(tab->SelectItem(1));
+  w.GetPaintManager().UpdateLayout();
+  EXPECT_FALSE(w.FindControl(u"page0")->widget()->isVisible());
+  EXPECT_TRUE(w.FindControl(u"page1")->widget()->isVisible());
+  EXPECT_FALSE(tab->SelectItem(2));
+  EXPECT_EQ(tab->GetCurSel(), 1);
+}
+
+}  // namespace

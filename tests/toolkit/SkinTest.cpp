@@ -1,0 +1,262 @@
+// Skins: attribute values, both image forms, layouts from attributes, malformed files.
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <functional>
+
+#include "platform/toolkit/AttributeValues.h"
+#include "platform/toolkit/ButtonUI.h"
+#include "platform/toolkit/ControlFactory.h"
+#include "platform/toolkit/ControlWidget.h"
+#include "platform/toolkit/HorizontalLayoutUI.h"
+#include "platform/toolkit/LabelUI.h"
+#include "platform/toolkit/OptionUI.h"
+#include "platform/toolkit/RichEditUI.h"
+#include "platform/toolkit/SkinBuilder.h"
+#include "platform/toolkit/VerticalLayoutUI.h"
+#include "tests/toolkit/ToolkitTestSupport.h"
+
+using namespace platform;
+
+namespace {
+
+class SkinTest : public ::testing::Test {
+ protected:
+  void SetUp() override { toolkit_test::SetUpToolkit(); }
+  void TearDown() override { toolkit_test::Pump(); }
+};
+
+TEST(AttributeValues, ColoursRectanglesAndImages) {
+  EXPECT_EQ(ParseColor(u"0xff32c27c"), 0xff32c27cu);
+  EXPECT_EQ(ParseColor(u"0x8000FF00"), 0x8000ff00u);
+  EXPECT_EQ(ParseColor(u"#32c27c"), 0xff32c27cu);  // six digits are opaque
+  EXPECT_FALSE(ParseColor(u"0xff32c27"));
+  EXPECT_FALSE(ParseColor(u"0xgg32c27c"));
+  EXPECT_EQ(ParseRect(u"34,0,34,0"), (RECT{34, 0, 34, 0}));
+  EXPECT_EQ(ParseRect(u" 10 , -2,3,4 "), (RECT{10, -2, 3, 4}));
+  EXPECT_EQ(ParseRect(u"5,6"), (RECT{5, 6, 0, 0}));
+  EXPECT_FALSE(ParseRect(u"1,x,3,4"));
+  EXPECT_FALSE(ParseRect(u"1,2,3,4,5"));
+
+  auto plain = ParseImageSpec(u"image\\logo.png");
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->file, u"image/logo.png");
+  EXPECT_FALSE(plain->dest);
+  auto keyed = ParseImageSpec(u"file='image\\combo_close_icon.png'  dest='10,15,26,25' fade='128'");
+  ASSERT_TRUE(keyed);
+  EXPECT_EQ(keyed->file, u"image/combo_close_icon.png");
+  EXPECT_EQ(keyed->dest, (RECT{10, 15, 26, 25}));
+  EXPECT_EQ(keyed->fade, 128);
+  EXPECT_FALSE(ParseImageSpec(u"file='image\\a.png' dest='1,2"));  // unclosed quote
+  EXPECT_FALSE(ParseImageSpec(u"file='a.png' dest='1,z,3,4'"));
+}
+
+// One control per row: its XML, then what must hold after loading.
+struct AttrCase {
+  const char16_t* xml;
+  std::function<void(CControlUI*)> check;
+};
+
+TEST_F(SkinTest, AttributesOfEveryKindReachTheControls) {
+  const AttrCase cases[] = {
+      {u"<Control name=\"c\" bkcolor=\"0xff32c27c\" width=\"224\" height=\"126\" padding=\"0,6,0,0\"/>",
+       [](CControlUI* c) {
+         EXPECT_EQ(c->GetName(), u"c");
+         EXPECT_EQ(c->GetBkColor(), 0xff32c27cu);
+         EXPECT_EQ(c->GetFixedWidth(), 224);
+         EXPECT_EQ(c->GetFixedHeight(), 126);
+         EXPECT_EQ(c->GetPadding(), (RECT{0, 6, 0, 0}));
+       }},
+      {u"<Label text=\"标题\" textcolor=\"0xffa6a6a6\" font=\"1\" endellipsis=\"true\" wordbreak=\"true\"/>",
+       [](CControlUI* c) {
+         auto* l = dynamic_cast<CLabelUI*>(c);
+         ASSERT_NE(l, nullptr);
+         EXPECT_EQ(l->GetText(), u"标题");
+         EXPECT_EQ(l->GetTextColor(), 0xffa6a6a6u);
+         EXPECT_EQ(l->GetFont(), 1);
+         EXPECT_TRUE(l->IsEndEllipsis());
+         EXPECT_TRUE(l->IsWordBreak());
+       }},
+      {u"<Button bkcolor=\"0xff32c27c\" hotbkcolor=\"0xff5bce96\" pushedbkcolor=\"0xff228756\" tooltip=\"进入\"/>",
+       [](CControlUI* c) {
+         auto* b = dynamic_cast<CButtonUI*>(c);
+         ASSERT_NE(b, nullptr);
+         EXPECT_EQ(b->GetHotBkColor(), 0xff5bce96u);
+         EXPECT_EQ(b->GetPushedBkColor(), 0xff228756u);
+         EXPECT_EQ(b->GetToolTip(), u"进入");
+       }},
+      {u"<VerticalLayout inset=\"10,8,10,8\" childpadding=\"44\" vscrollbar=\"true\" borderround=\"4,4\" "
+       u"bkimage=\"file='image\\black.png' fade='128'\"/>",
+       [](CControlUI* c) {
+         auto* v = dynamic_cast<CVerticalLayoutUI*>(c);
+         ASSERT_NE(v, nullptr);
+         EXPECT_EQ(v->GetInset(), (RECT{10, 8, 10, 8}));
+         EXPECT_EQ(v->GetChildPadding(), 44);
+         EXPECT_TRUE(v->IsScrollable());
+         EXPECT_EQ(v->GetBorderRound(), (SIZE{4, 4}));
+         EXPECT_EQ(v->GetBkImage(), u"file='image\\black.png' fade='128'");
+       }},
+      {u"<RichEdit readonly=\"true\" maxchar=\"11\" password=\"true\" text=\"abc\"/>",
+       [](CControlUI* c) {
+         auto* e = dynamic_cast<CRichEditUI*>(c);
+         ASSERT_NE(e, nullptr);
+         EXPECT_TRUE(e->IsReadOnly());
+         EXPECT_TRUE(e->IsPasswordMode());
+         EXPECT_EQ(e->GetLimitText(), 11);
+         EXPECT_EQ(e->GetText(), u"abc");
+       }},
+      {u"<Option group=\"login\" selected=\"true\" visible=\"false\" enabled=\"false\"/>",
+       [](CControlUI* c) {
+         auto* o = dynamic_cast<COptionUI*>(c);
+         ASSERT_NE(o, nullptr);
+         EXPECT_EQ(o->GetGroup(), u"login");
+         EXPECT_TRUE(o->IsSelected());
+         EXPECT_FALSE(o->IsVisible());
+         EXPECT_FALSE(o->IsEnabled());
+       }},
+      {u"<Control float=\"true\" pos=\"175,0,265,53\"/>",
+       [](CControlUI* c) {
+         EXPECT_TRUE(c->IsFloat());
+         EXPECT_EQ(c->GetFloatPos(), (RECT{175, 0, 265, 53}));
+         EXPECT_EQ(c->GetFixedWidth(), 90);
+         EXPECT_EQ(c->GetFixedHeight(), 53);
+       }},
+  };
+  for (const AttrCase& tc : cases) {
+    SCOPED_TRACE(std::string(QString::fromStdU16String(tc.xml).toUtf8().constData()));
+    CPaintManagerUI pm;
+    SkinResult r = SkinBuilder::LoadString(tc.xml, u".", pm);
+    ASSERT_TRUE(r.ok()) << QString::fromStdU16String(r.error).toStdString();
+    tc.check(r.root);
+    delete r.root;
+  }
+}
+
+TEST_F(SkinTest, MalformedSkinsFailWithAClearErrorAndNoControls) {
+  struct Bad {
+    const char16_t* xml;
+    const char16_t* clue;
+  };
+  const Bad cases[] = {
+      {u"<Window><VerticalLayout><Label text=\"a\"></VerticalLayout></Window>", u"line 1"},
+      {u"<Window><Label bkcolor=\"0xzz00ff00\"/></Window>", u"bad colour '0xzz00ff00' for 'bkcolor'"},
+      {u"<Window><Label padding=\"1,a,3,4\"/></Window>", u"bad rectangle"},
+      {u"<Window><Label bkimage=\"file='a.png\"/></Window>", u"bad image description"},
+      {u"<Window><Label visible=\"yes\"/></Window>", u"bad boolean"},
+      {u"<Window><Fancy/></Window>", u"unknown control 'Fancy'"},
+      {u"<Window><Label><Button/></Label></Window>", u"'Label' cannot hold 'Button'"},
+      {u"<Window><Label/><Label/></Window>", u"more than one root control"},
+      {u"<Window size=\"400,300\"></Window>", u"no control"},
+      {u"", u"Premature end of document"},
+  };
+  std::vector<std::string> reported;
+  SetSkinErrorHandler([&](const std::string&, const std::string& message) { reported.push_back(message); });
+  for (const Bad& tc : cases) {
+    SCOPED_TRACE(QString::fromStdU16String(tc.xml).toStdString());
+    CPaintManagerUI pm;
+    SkinResult r = SkinBuilder::LoadString(tc.xml, u".", pm, {}, u"bad.xml");
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.root, nullptr);
+    EXPECT_NE(r.error.find(tc.clue), std::u16string::npos) << QString::fromStdU16String(r.error).toStdString();
+    EXPECT_EQ(r.error.rfind(u"bad.xml", 0), 0u);  // names the file
+  }
+  SetSkinErrorHandler(nullptr);
+  EXPECT_EQ(reported.size(), std::size(cases));
+}
+
+TEST_F(SkinTest, FontsDefaultsAndIncludesOfAWindowSkin) {
+  QTemporaryDir dir;
+  QFile part(dir.filePath("row.xml"));
+  ASSERT_TRUE(part.open(QIODevice::WriteOnly));
+  part.write("<HorizontalLayout name=\"row\"><Button name=\"inner.btn\"/></HorizontalLayout>");
+  part.close();
+  CPaintManagerUI pm;
+  SkinResult r = SkinBuilder::LoadString(
+      u"<Window size=\"360,386\" caption=\"0,0,0,30\">"
+      u"<Font id=\"0\" name=\"微软雅黑\" size=\"12\" default=\"true\"/><Font id=\"1\" size=\"14\" bold=\"true\"/>"
+      u"<Default name=\"Button\" value=\"textcolor=&quot;0xffffffff&quot; height=&quot;30&quot;\"/>"
+      u"<VerticalLayout><Include source=\"row.xml\"/><Button name=\"b\" height=\"40\"/></VerticalLayout></Window>",
+      dir.path().toStdU16String(), pm);
+  ASSERT_TRUE(r.ok()) << QString::fromStdU16String(r.error).toStdString();
+  EXPECT_EQ(r.window.size, (SIZE{360, 386}));
+  EXPECT_EQ(r.window.caption, (RECT{0, 0, 0, 30}));
+  EXPECT_EQ(pm.GetFont(1).size, 14);
+  EXPECT_TRUE(pm.GetFont(1).bold);
+  EXPECT_EQ(pm.GetDefaultFont().name, u"微软雅黑");
+  auto* inner = dynamic_cast<CButtonUI*>(r.root->FindControl(u"inner.btn"));
+  ASSERT_NE(inner, nullptr);
+  EXPECT_EQ(inner->GetTextColor(), 0xffffffffu);  // the default of its class
+  EXPECT_EQ(inner->GetFixedHeight(), 30);
+  EXPECT_EQ(r.root->FindControlAs<CButtonUI>(u"b")->GetFixedHeight(), 40);  // own value wins
+  delete r.root;
+}
+
+// Layout of fixed and stretching children, with inset, padding and child padding.
+TEST_F(SkinTest, LayoutsPlaceFixedAndStretchingChildren) {
+  CPaintManagerUI pm;
+  SkinResult r = SkinBuilder::LoadString(
+      u"<VerticalLayout inset=\"10,10,10,10\" childpadding=\"5\">"
+      u"<Control name=\"top\" height=\"40\"/>"
+      u"<Control name=\"fill\"/>"
+      u"<HorizontalLayout name=\"row\" height=\"30\" childpadding=\"4\">"
+      u"<Control name=\"a\" width=\"50\" padding=\"2,0,0,0\"/><Control name=\"b\"/><Control name=\"c\" width=\"20\"/>"
+      u"</HorizontalLayout></VerticalLayout>",
+      u".", pm);
+  ASSERT_TRUE(r.ok());
+  pm.AttachRoot(r.root);
+  pm.SetClientSize(SIZE{300, 200});
+  EXPECT_EQ(pm.FindControl(u"top")->GetPos(), (RECT{10, 10, 290, 50}));
+  // 180 inner height - 40 - 30 - 2*5 = 100 for the stretching child.
+  EXPECT_EQ(pm.FindControl(u"fill")->GetPos(), (RECT{10, 55, 290, 155}));
+  EXPECT_EQ(pm.FindControl(u"row")->GetPos(), (RECT{10, 160, 290, 190}));
+  EXPECT_EQ(pm.FindControl(u"a")->GetPos(), (RECT{12, 160, 62, 190}));
+  // 280 - 2 - 50 - 20 - 2*4 = 200.
+  EXPECT_EQ(pm.FindControl(u"b")->GetPos(), (RECT{66, 160, 266, 190}));
+  EXPECT_EQ(pm.FindControl(u"c")->GetPos(), (RECT{270, 160, 290, 190}));
+  // Hiding a child gives its room to the others.
+  pm.FindControl(u"top")->SetVisible(false);
+  EXPECT_EQ(pm.FindControl(u"fill")->GetPos(), (RECT{10, 10, 290, 155}));
+}
+
+TEST_F(SkinTest, ControlsMadeAtRunTimeFromAttributePairs) {
+  auto* card = CreateControlAs<CVerticalLayoutUI>(u"VerticalLayout", u"width=\"224\" name=\"card\"");
+  ASSERT_NE(card, nullptr);
+  auto* title = CreateControl(u"Label", u"height=\"48\" text=\"课\" endellipsis=\"true\" name=\"t\"");
+  ASSERT_NE(title, nullptr);
+  card->Add(title);
+  EXPECT_EQ(card->FindControl(u"t"), title);
+  EXPECT_EQ(card->GetFixedWidth(), 224);
+  EXPECT_EQ(CreateControl(u"NoSuchControl"), nullptr);
+  EXPECT_EQ(CreateControl(u"Label", u"height=48"), nullptr);  // unquoted value
+  EXPECT_TRUE(card->Remove(title));
+  EXPECT_EQ(card->FindControl(u"t"), nullptr);
+  delete card;
+}
+
+// A picture rewritten on disk is drawn anew when the control is given it again.
+TEST_F(SkinTest, RewrittenImageIsShownAnew) {
+  QTemporaryDir dir;
+  QString file = dir.filePath("logo.png");
+  auto writeColour = [&](QColor c) {
+    QImage img(8, 8, QImage::Format_ARGB32);
+    img.fill(c);
+    ASSERT_TRUE(img.save(file));
+  };
+  writeColour(Qt::red);
+  CPaintManagerUI pm;
+  pm.SetSkinFolder(dir.path().toStdU16String());
+  auto* c = new CControlUI;
+  pm.AttachRoot(c);
+  pm.SetClientSize(SIZE{8, 8});
+  c->SetBkImage(file.toStdU16String());
+  EXPECT_EQ(c->widget()->grab().toImage().pixelColor(4, 4), QColor(Qt::red));
+  writeColour(Qt::blue);
+  c->SetBkImage(file.toStdU16String());
+  EXPECT_EQ(c->widget()->grab().toImage().pixelColor(4, 4), QColor(Qt::blue));
+}
+
+}  // namespace
