@@ -1,8 +1,8 @@
 #include "app/Startup.h"
 
-#include <dlfcn.h>
-
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -10,8 +10,18 @@
 #include <vector>
 
 #include "app/BuildSettings.h"
+#include "app/IniFile.h"
+#include "app/Log.h"
 #include "app/PathUtil.h"
+#include "app/Singleton.h"
 #include "app/TextUtil.h"
+#include "lobby/StartWnd.h"
+#include "lobby/TenantsWnd.h"
+#include "platform/os/SingleInstance.h"
+#include "platform/toolkit/Application.h"
+#include "platform/toolkit/WindowHook.h"
+#include "platform/toolkit/ClassRegistry.h"
+#include "platform/toolkit/WindowFunctions.h"
 
 namespace fs = std::filesystem;
 
@@ -19,7 +29,7 @@ namespace {
 
 void (*g_observer)(const char*) = nullptr;
 
-[[maybe_unused]] void Observe(const char* point) {
+void Observe(const char* point) {
   if (g_observer != nullptr) g_observer(point);
 }
 
@@ -38,18 +48,119 @@ void DeleteFilesIn(const fs::path& dir, Keep keep) {
   for (const fs::path& p : doomed) fs::remove(p, ec);
 }
 
-using ServerEntry = long (*)();
+// Native window parameters of the two first windows: a popup with caption and system menu,
+// visible, no parent, no title, default position and size (the skin sizes it).
+constexpr std::uint32_t kFirstWindowStyle = platform::WS_POPUP | platform::WS_VISIBLE | platform::WS_CLIPSIBLINGS |
+                                            platform::WS_CLIPCHILDREN | platform::WS_CAPTION | platform::WS_SYSMENU;
+static_assert(kFirstWindowStyle == 0x96C80000);
 
-bool CallServerEntry(const std::u16string& path, const char* entry) {
-  void* module = dlopen(WideToUtf8(path).c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (module == nullptr) return false;
-  const auto call = reinterpret_cast<ServerEntry>(dlsym(module, entry));
-  const bool ok = call != nullptr && call() == 0;
-  dlclose(module);
-  return ok;
+// The toolkit's application lives to the end of the process, like the windows that may still
+// exist after the loop; a test that runs the program twice reuses it.
+platform::Application& Toolkit() {
+  if (platform::Application* app = platform::Application::Instance()) return *app;
+  static int argc = 1;
+  static char name[] = "olvex-interact";
+  static char* argv[] = {name, nullptr};
+  static platform::Application* app = new platform::Application(argc, argv);
+  return *app;
+}
+
+// With OLVEX_REPORT_SHOWN=1 every window of ours that is shown says so on stderr (one line
+// "olvex-shown <class>"), for the start-up benchmark and the screenshots of the run command.
+void ReportShownWindows() {
+  const char* env = std::getenv("OLVEX_REPORT_SHOWN");
+  if (env == nullptr || std::string(env) != "1") return;
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  platform::InstallWindowHook([](const platform::HookMessage& m) {
+    if (m.message != platform::WM_SHOWWINDOW || m.wParam != 1) return;
+    std::fprintf(stderr, "olvex-shown %s\n", WideToUtf8(platform::GetClassName(m.hwnd)).c_str());
+    std::fflush(stderr);
+  });
+}
+
+// A stored tenant is an "init.ini" whose section "companyinfo" names a domain; a file without
+// one would only leave the login window set up for nobody, so it counts as no choice.
+bool HasChosenTenant() {
+  CIniFile ini(u"init.ini");
+  ini.SetSection(u"companyinfo");
+  return !ini.ReadString(u"domain").empty();
+}
+
+template <class Wnd>
+Wnd* CreateFirstWindow() {
+  Wnd* wnd = Singleton<Wnd>::GetInstance();
+  wnd->Create(0, u"", kFirstWindowStyle, 0);
+  wnd->CenterWindow();
+  return wnd;
 }
 
 }  // namespace
+
+bool ActivateRunningInstance() {
+  // A copy that accepted but did not answer is alive (busy in a dialog, say): it runs.
+  return platform::os::AskRunningCopyToActivate() != platform::os::RunningCopy::kNone;
+}
+
+void ActivateOwnWindows() {
+  using namespace platform;
+  HWND target = FindWindow(u"ZPContentViewWndClass", nullptr);
+  if (target == 0 || !IsWindowVisible(target)) {
+    // In a meeting whose content window is not shown: nothing is brought forward.
+    if (os::ReadMeetingMark() != 0) return;
+    target = FindWindow(u"MeetingListWnd", nullptr);
+    if (target == 0 || !IsWindowVisible(target)) target = FindWindow(u"StartWnd", nullptr);
+    if (target != 0 && IsIconic(target)) SendMessage(target, WM_SYSCOMMAND, SC_RESTORE, 0);
+  }
+  // Raising activates too: foreground and active window are one step here.
+  if (target != 0) SetForegroundWindow(target);
+}
+
+int RunProgram() {
+  if (ActivateRunningInstance()) return 0;
+
+  ClearImageCache();
+  ClearOldLogs();
+  // No OLE to initialise around these: the modules' entry points fill the toolkit's registry.
+  const std::u16string gifSmiley = GetModuleDirWithSlash() + kGifSmileyModule;
+  const std::u16string imageOleCtrl = GetModuleDirWithSlash() + kImageOleCtrlModule;
+  RegisterComServer(gifSmiley);
+  RegisterComServer(imageOleCtrl);
+
+  // The toolkit's own set-up stands for the graphics start-up and the rich-edit library.
+  platform::Application& toolkit = Toolkit();
+  platform::Application::SetResourcePath(GetModuleDirWithSlash() + u"skin");
+  ReportShownWindows();
+
+  CStartWnd* start = CreateFirstWindow<CStartWnd>();
+  CTenantsWnd* tenants = CreateFirstWindow<CTenantsWnd>();
+  if (!HasChosenTenant()) {
+    start->ShowWindow(false, false);
+  } else {
+    tenants->ShowWindow(false, false);
+    start->LoadTenant();
+  }
+
+  platform::os::SetActivationHandler(ActivateOwnWindows);
+  platform::os::SetRunningCopyMark(start->GetHWND());
+  Observe("windows-created");
+
+  // Without both windows (a broken skin folder) nothing could ever end the loop: skip it.
+  if (start->GetHWND() != 0 && tenants->GetHWND() != 0) {
+    toolkit.RunMessageLoop();
+  } else {
+    WriteLog(kLogModule, "Startup", __LINE__, 1, "RunProgram, the first windows could not be created: %s",
+             WideToUtf8(start->GetHWND() == 0 ? start->GetSkinError() : tenants->GetSkinError()).c_str());
+  }
+  Observe("loop-ended");
+
+  platform::os::SetRunningCopyMark(0);
+  UnregisterComServer(imageOleCtrl);
+  UnregisterComServer(gifSmiley);
+  Observe("teardown-done");
+  return 0;
+}
 
 void ClearImageCache() {
   DeleteFilesIn(fs::path(WideToUtf8(GetModuleDir() + u"/image")), [](const std::string&) { return false; });
@@ -72,9 +183,13 @@ void ClearOldLogs() {
   ClearOldLogsForDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
 }
 
-bool RegisterComServer(const std::u16string& path) { return CallServerEntry(path, "DllRegisterServer"); }
+bool RegisterComServer(const std::u16string& path) {
+  return platform::RegisterModule(WideToUtf8(path)) == platform::kOk;
+}
 
-bool UnregisterComServer(const std::u16string& path) { return CallServerEntry(path, "DllUnregisterServer"); }
+bool UnregisterComServer(const std::u16string& path) {
+  return platform::UnregisterModule(WideToUtf8(path)) == platform::kOk;
+}
 
 std::string GetExecutableFileVersion() { return ParseFileVersion(BuildSettings::Get().fileVersion); }
 

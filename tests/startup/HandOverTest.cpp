@@ -1,0 +1,161 @@
+// A second start of the program (the real executable, started as its own process) while this
+// process plays the running copy with windows of the classes the hand-over looks for.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <QApplication>
+#include <QWidget>
+#include <filesystem>
+#include <memory>
+
+#include "app/Startup.h"
+#include "platform/os/Process.h"
+#include "platform/os/SingleInstance.h"
+#include "platform/toolkit/Application.h"
+#include "platform/toolkit/ForeignWindow.h"
+#include "tests/startup/StartupTestUtil.h"
+
+namespace fs = std::filesystem;
+namespace os = platform::os;
+using startuptest::ProgramFolder;
+using startuptest::ServeEvents;
+using startuptest::WaitServingEvents;
+
+namespace {
+
+struct FakeWindow {
+  explicit FakeWindow(const char16_t* cls) : widget(std::make_unique<QWidget>()) {
+    widget->resize(300, 200);
+    hwnd = platform::RegisterForeignWindow(widget.get(), cls, u"");
+  }
+  std::unique_ptr<QWidget> widget;
+  platform::HWND hwnd = 0;
+};
+
+enum class Shown { kNo, kVisible, kMinimised };
+
+struct Case {
+  const char* name;
+  Shown tenants, list, content;
+  bool meetingMark;
+  const char* expectActive;  // class of the window active afterwards ("" = none of ours changed)
+};
+
+class HandOver : public ::testing::TestWithParam<Case> {
+ protected:
+  void SetUp() override {
+    platform::Application::EnsureForTests();
+    // The second copy's folders must show that it left them alone.
+    program_.Touch(program_.dir() + "/image/logo_1.png");
+    program_.Touch(program_.LogDir() + "/olvex-interact_2001-01-01.log");
+  }
+  void TearDown() override {
+    os::CloseInstanceChannel();
+    os::SetRunningCopyMark(0);
+    os::SetMeetingMark(0);
+    os::SetActivationHandler(nullptr);
+  }
+  static void Show(FakeWindow& w, Shown how) {
+    if (how == Shown::kVisible) w.widget->show();
+    if (how == Shown::kMinimised) w.widget->showMinimized();
+  }
+
+  ProgramFolder program_;
+};
+
+}  // namespace
+
+TEST_P(HandOver, SecondStartBringsTheRightWindowForwardAndEndsUntouched) {
+  const Case& c = GetParam();
+  FakeWindow login(u"StartWnd");  // hidden, as it is while the tenant window shows
+  FakeWindow tenants(u"TenantsWnd");
+  FakeWindow list(u"MeetingListWnd");
+  FakeWindow content(u"ZPContentViewWndClass");
+  Show(tenants, c.tenants);
+  Show(list, c.list);
+  Show(content, c.content);
+  ServeEvents(50);
+  // Something other than the expected window holds the focus at first.
+  FakeWindow other(u"OtherWnd");
+  other.widget->show();
+  other.widget->activateWindow();
+  ServeEvents(50);
+  ASSERT_EQ(QApplication::activeWindow(), other.widget.get());
+
+  if (c.meetingMark) os::SetMeetingMark(login.hwnd);
+  os::SetActivationHandler(ActivateOwnWindows);
+  ASSERT_TRUE(os::SetRunningCopyMark(login.hwnd));
+
+  const pid_t second = program_.Start();
+  ASSERT_GT(second, 0);
+  EXPECT_EQ(WaitServingEvents(second, 20000), 0);
+  ServeEvents(50);
+
+  const std::pair<const char*, QWidget*> windows[] = {
+      {"StartWnd", login.widget.get()}, {"MeetingListWnd", list.widget.get()},
+      {"ZPContentViewWndClass", content.widget.get()}, {"", other.widget.get()}};
+  for (const auto& [cls, widget] : windows) {
+    if (std::string(cls) == c.expectActive) EXPECT_EQ(QApplication::activeWindow(), widget) << "expected " << cls;
+  }
+  if (std::string(c.expectActive) == "MeetingListWnd") {
+    EXPECT_FALSE(list.widget->isMinimized()) << "restored before it came forward";
+  } else if (c.list == Shown::kMinimised) {
+    EXPECT_TRUE(list.widget->isMinimized());
+  }
+  EXPECT_FALSE(login.widget->isVisible()) << "a hidden login window stays hidden";
+
+  EXPECT_TRUE(fs::exists(program_.dir() + "/image/logo_1.png"));
+  EXPECT_TRUE(fs::exists(program_.LogDir() + "/olvex-interact_2001-01-01.log"));
+  EXPECT_EQ(program_.ModuleCalls(), "") << "the second copy registers nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RunningCopy, HandOver,
+    ::testing::Values(
+        Case{"ClassListMinimised", Shown::kNo, Shown::kMinimised, Shown::kNo, false, "MeetingListWnd"},
+        Case{"ClassListVisible", Shown::kNo, Shown::kVisible, Shown::kNo, false, "MeetingListWnd"},
+        // First run: only the tenant window; the hidden login window is the target.
+        Case{"OnlyTenantWindow", Shown::kVisible, Shown::kNo, Shown::kNo, false, ""},
+        Case{"MeetingContentVisible", Shown::kNo, Shown::kVisible, Shown::kVisible, true, "ZPContentViewWndClass"},
+        Case{"MeetingContentHidden", Shown::kNo, Shown::kMinimised, Shown::kNo, true, ""},
+        // The content window wins even without the meeting mark; without both, the class list.
+        Case{"ContentWithoutMark", Shown::kNo, Shown::kVisible, Shown::kVisible, false, "ZPContentViewWndClass"}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+TEST(HandOverStale, MarkLeftByACrashedCopyLetsTheNextStartRunNormally) {
+  platform::Application::EnsureForTests();
+  ProgramFolder program;
+  program.Touch(program.dir() + "/image/logo_1.png");
+  program.Touch(program.LogDir() + "/olvex-interact_2001-01-01.log");
+
+  // A first copy that dies without closing its channel leaves its socket behind.
+  const pid_t crashed = program.Start();
+  ASSERT_GT(crashed, 0);
+  std::optional<os::RunningCopyMarks> marks;
+  for (int i = 0; i < 300 && !(marks && marks->runningCopy != 0); ++i) {
+    ServeEvents(50);
+    marks = os::QueryRunningCopyMarks(1000);
+  }
+  ASSERT_TRUE(marks && marks->runningCopy != 0) << "the first copy never marked itself";
+  EXPECT_FALSE(fs::exists(program.dir() + "/image/logo_1.png")) << "a normal start empties the picture folder";
+  EXPECT_FALSE(fs::exists(program.LogDir() + "/olvex-interact_2001-01-01.log"));
+  EXPECT_EQ(program.ModuleCalls(), "register GifSmiley\nregister ImageOleCtrl\n");
+  kill(crashed, SIGKILL);
+  ASSERT_TRUE(os::WaitForChild(crashed, 10000).has_value());
+  ASSERT_TRUE(fs::exists(os::InstanceSocketPath())) << "the socket outlives the crash";
+
+  // The next start proceeds, becomes the running copy and answers later starts.
+  program.Touch(program.dir() + "/image/logo_2.png");
+  const pid_t next = program.Start();
+  ASSERT_GT(next, 0);
+  marks.reset();
+  for (int i = 0; i < 300 && !(marks && marks->runningCopy != 0); ++i) {
+    ServeEvents(50);
+    marks = os::QueryRunningCopyMarks(1000);
+  }
+  ASSERT_TRUE(marks && marks->runningCopy != 0);
+  EXPECT_FALSE(fs::exists(program.dir() + "/image/logo_2.png"));
+  EXPECT_EQ(os::AskRunningCopyToActivate(), os::RunningCopy::kActivated);
+  kill(next, SIGKILL);
+  os::WaitForChild(next, 10000);
+}

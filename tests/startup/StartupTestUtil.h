@@ -1,0 +1,43 @@
+// Pieces shared by the start-up tests: a private copy of the program's folder, private config
+// and runtime folders, and running the copied program as a real second process.
+#pragma once
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+
+#include "tests/app/TempDir.h"
+
+namespace startuptest {
+
+// A folder laid out as the program is shipped: the executable (copied, so that its settings
+// files and picture folder are this test's), the skins, the stand-in face modules; and the
+// environment that makes both this process and its children use private folders.
+class ProgramFolder {
+ public:
+  ProgramFolder();
+  ~ProgramFolder();
+
+  const std::string& dir() const { return app_; }
+  std::string LogDir() const;         // the log folder under the private config home
+  std::string ModuleCalls() const;    // what the stand-in modules recorded ("" when none)
+  void Touch(const std::string& path) const;  // makes a file, with its folders
+
+  // Starts the copied program; -1 when it could not be started.
+  pid_t Start() const;
+
+ private:
+  TempDir root_;
+  std::string app_;
+  std::optional<std::string> oldRuntime_, oldConfig_;
+};
+
+// Exit code of a child that exited, or -1 when it was killed or did not end in time.
+// Keeps the toolkit's loop turning meanwhile, so that this process can answer the child.
+int WaitServingEvents(pid_t pid, int timeoutMs);
+
+// Turns the toolkit's loop for a while.
+void ServeEvents(int ms);
+
+}  // namespace startuptest
