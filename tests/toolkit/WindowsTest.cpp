@@ -1,0 +1,179 @@
+// Owned windows, searches by class and title, foreign windows, and the window hook's reports.
+#include <gtest/gtest.h>
+
+#include <QWidget>
+
+#include "platform/toolkit/ForeignWindow.h"
+#include "platform/toolkit/WindowFunctions.h"
+#include "platform/toolkit/WindowHook.h"
+#include "tests/toolkit/ToolkitTestSupport.h"
+
+using namespace platform;
+using toolkit_test::RecordingWindow;
+
+namespace {
+
+class WindowsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { toolkit_test::SetUpToolkit(); }
+  void TearDown() override { toolkit_test::Pump(); }
+};
+
+TEST_F(WindowsTest, OwnedWindowsAreDestroyedFirstAndFollowMinimiseAndRestore) {
+  std::vector<std::u16string> finals;
+  auto* owner = new RecordingWindow(u"sample_wnd.xml", u"OwnerWnd");
+  auto* owned = new RecordingWindow(u"sample_wnd.xml", u"OwnedWnd");
+  auto* hidden = new RecordingWindow(u"sample_wnd.xml", u"HiddenOwnedWnd");
+  for (auto* w : {owner, owned, hidden}) {
+    w->finalLog = &finals;
+    w->deleteOnFinal = true;
+  }
+  HWND ho = owner->Create(0, u"", WS_VISIBLE);
+  HWND hw = owned->Create(ho, u"", WS_VISIBLE);
+  HWND hh = hidden->Create(ho, u"", 0);
+  ASSERT_NE(hw, 0u);
+  EXPECT_EQ(GetOwnerWindow(hw), ho);
+
+  ShowWindow(ho, SW_MINIMIZE);
+  EXPECT_TRUE(IsIconic(ho));
+  EXPECT_FALSE(IsWindowVisible(hw));
+  ShowWindow(ho, SW_RESTORE);
+  EXPECT_FALSE(IsIconic(ho));
+  EXPECT_TRUE(IsWindowVisible(hw));
+  EXPECT_FALSE(IsWindowVisible(hh));  // was hidden before: stays hidden
+
+  PostMessage(ho, WM_CLOSE);
+  toolkit_test::Pump();
+  EXPECT_FALSE(IsWindow(ho));
+  EXPECT_FALSE(IsWindow(hw));
+  EXPECT_FALSE(IsWindow(hh));
+  // Owned windows first (the last made first), the owner last.
+  EXPECT_EQ(finals, (std::vector<std::u16string>{u"HiddenOwnedWnd", u"OwnedWnd", u"OwnerWnd"}));
+}
+
+TEST_F(WindowsTest, SearchesByClassAndTitleAndChildren) {
+  RecordingWindow a(u"sample_wnd.xml", u"MeetingListWnd");
+  RecordingWindow b(u"sample_wnd.xml", u"StartWnd");
+  HWND ha = a.Create(0, u"课堂列表", 0);
+  HWND hb = b.Create(0, u"", 0);
+  auto* main = new QWidget;
+  main->setWindowTitle(QStringLiteral("Olvex 会议"));
+  HWND hm = RegisterForeignWindow(main, u"ZPPlistWndClass", u"Olvex 会议");
+  auto* content = new QWidget(main);
+  HWND hc = RegisterForeignWindow(content, u"ZPContentLeftClass", u"");
+  auto* toolbar = new QWidget(content);
+  HWND ht = RegisterForeignWindow(toolbar, u"ZPControlPanelClass", u"会议工具栏");
+  ASSERT_NE(ht, 0u);
+
+  EXPECT_EQ(FindWindow(u"StartWnd", nullptr), hb);
+  EXPECT_EQ(FindWindow(nullptr, u"课堂列表"), ha);
+  EXPECT_EQ(FindWindow(u"MeetingListWnd", u"other"), 0u);
+  EXPECT_EQ(FindWindow(u"ZPControlPanelClass", nullptr), 0u);  // a child, not top-level
+  EXPECT_EQ(GetFirstChild(hm), hc);
+  EXPECT_EQ(FindWindowEx(hc, 0, u"ZPControlPanelClass", u"会议工具栏"), ht);
+  EXPECT_EQ(FindWindowEx(hc, ht, u"ZPControlPanelClass", nullptr), 0u);
+
+  std::vector<HWND> all;
+  EnumWindows([&](HWND h) {
+    all.push_back(h);
+    return true;
+  });
+  EXPECT_NE(std::find(all.begin(), all.end(), hm), all.end());
+  EXPECT_EQ(std::find(all.begin(), all.end(), ht), all.end());
+  // Stopping early: the callback's false ends the walk.
+  int seen = 0;
+  EXPECT_FALSE(EnumWindows([&](HWND) { return ++seen < 1; }));
+  EXPECT_EQ(seen, 1);
+
+  EXPECT_TRUE(MoveWindow(hm, 30, 40, 600, 500));
+  RECT r;
+  ASSERT_TRUE(GetWindowRect(hm, r));
+  EXPECT_EQ(r, (RECT{30, 40, 630, 540}));
+  // A child's rectangle is in screen coordinates.
+  content->setGeometry(10, 20, 200, 100);
+  ASSERT_TRUE(GetWindowRect(hc, r));
+  EXPECT_EQ(r.left, 40);
+  EXPECT_EQ(r.top, 60);
+
+  delete main;  // foreign windows end with their widgets
+  EXPECT_FALSE(IsWindow(hm));
+  EXPECT_FALSE(IsWindow(ht));
+  DestroyWindow(ha);
+  DestroyWindow(hb);
+}
+
+TEST_F(WindowsTest, OurChildWindowGoesWithItsForeignParent) {
+  auto* toolbar = new QWidget;
+  HWND ht = RegisterForeignWindow(toolbar, u"ZPControlPanelClass", u"会议工具栏");
+  std::vector<std::u16string> finals;
+  auto* live = new RecordingWindow(u"sample_wnd.xml", u"LivePlatform");
+  live->finalLog = &finals;
+  live->deleteOnFinal = true;
+  HWND hl = live->Create(ht, u"", WS_CHILD | WS_VISIBLE, 0, 175, 0, 90, 53);
+  ASSERT_NE(hl, 0u);
+  EXPECT_EQ(GetFirstChild(ht), hl);
+  delete toolbar;
+  EXPECT_FALSE(IsWindow(hl));
+  EXPECT_EQ(finals, std::vector<std::u16string>{u"LivePlatform"});
+}
+
+TEST_F(WindowsTest, HookReportsShowSizeMoveMinimiseRestoreAndDestroyAfterTheWindow) {
+  auto* main = new QWidget;
+  HWND hm = RegisterForeignWindow(main, u"MainWnd", u"Olvex");
+  std::vector<HookMessage> got;
+  QSize seenSize;
+  int id = InstallWindowHook([&](const HookMessage& m) {
+    if (m.hwnd != hm) return;
+    got.push_back(m);
+    if (m.message == WM_SIZE) seenSize = main->size();  // already applied
+  });
+  main->show();
+  main->resize(320, 200);
+  main->move(15, 25);
+  main->showMinimized();
+  main->showNormal();
+  main->hide();
+  delete main;
+  RemoveWindowHook(id);
+  auto has = [&](unsigned msg, WPARAM w) {
+    return std::any_of(got.begin(), got.end(), [&](const HookMessage& m) { return m.message == msg && m.wParam == w; });
+  };
+  EXPECT_TRUE(has(WM_SHOWWINDOW, 1));
+  EXPECT_TRUE(has(WM_SHOWWINDOW, 0));
+  EXPECT_TRUE(has(WM_SYSCOMMAND, SC_MINIMIZE));
+  EXPECT_TRUE(has(WM_SYSCOMMAND, SC_RESTORE));
+  EXPECT_TRUE(has(WM_MOVE, 0));
+  EXPECT_TRUE(has(WM_WINDOWPOSCHANGED, 0));
+  EXPECT_EQ(seenSize, QSize(320, 200));
+  auto size = std::find_if(got.begin(), got.end(), [](const HookMessage& m) { return m.message == WM_SIZE; });
+  ASSERT_NE(size, got.end());
+  ASSERT_FALSE(got.empty());
+  EXPECT_EQ(got.back().message, WM_NCDESTROY);
+}
+
+TEST_F(WindowsTest, PostsToAForeignWindowReachItsHandler) {
+  auto* w = new QWidget;
+  std::vector<unsigned> got;
+  HWND h = RegisterForeignWindow(w, u"ForeignWnd", u"", [&](Message& m) { got.push_back(m.id); });
+  PostMessage(h, WM_USER + 3);
+  toolkit_test::Pump();
+  EXPECT_EQ(got, std::vector<unsigned>{WM_USER + 3});
+  EXPECT_TRUE(DestroyWindow(h));
+  EXPECT_FALSE(IsWindow(h));
+  EXPECT_FALSE(PostMessage(h, WM_USER + 3));
+}
+
+TEST_F(WindowsTest, MonitorsAndDesktop) {
+  ASSERT_GE(GetMonitorCount(), 1);
+  auto monitors = GetMonitors();
+  ASSERT_EQ(static_cast<int>(monitors.size()), GetMonitorCount());
+  EXPECT_TRUE(std::any_of(monitors.begin(), monitors.end(), [](const MonitorInfo& m) { return m.primary; }));
+  RECT desk = GetDesktopRect();
+  EXPECT_FALSE(desk.IsEmpty());
+  for (const MonitorInfo& m : monitors) {
+    EXPECT_GE(m.work.left, m.monitor.left);
+    EXPECT_LE(m.work.right, m.monitor.right);
+  }
+}
+
+}  // namespace
