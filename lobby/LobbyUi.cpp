@@ -3,8 +3,7 @@
 #include "lobby/LobbyTexts.h"
 #include "platform/toolkit/Application.h"
 #include "platform/toolkit/MessageBox.h"
-// Not in the toolkit yet: GetWindowRect, MoveWindow, UpdateWindow and the window icon.
-#include "platform/toolkit/WindowOps.h"
+#include "platform/toolkit/WindowFunctions.h"
 
 namespace lobby {
 
@@ -14,12 +13,12 @@ int ShowBox(platform::HWND owner, const std::u16string& text, unsigned type) {
 
 void GetScreenRect(platform::HWND window, platform::RECT& rc) {
   rc = {};
-  platform::GetWindowRect(window, &rc);
+  platform::GetWindowRect(window, rc);
 }
 
 void MoveOnto(platform::HWND window, platform::HWND from) {
   platform::RECT rc;
-  if (!platform::GetWindowRect(from, &rc)) return;
+  if (!platform::GetWindowRect(from, rc)) return;
   platform::MoveWindow(window, rc.left, rc.top, rc.Width(), rc.Height(), false);
 }
 
