@@ -51,9 +51,22 @@ void HostWidget::paintEvent(QPaintEvent*) {
 }
 
 void HostWidget::mousePressEvent(QMouseEvent* e) {
-  // Presses that no control took: the caption area drags the window.
-  const RECT& cap = attrs_.caption;
+  // Presses that no control took: the borders of "sizebox" resize the window, the caption
+  // area drags it.
   QPoint p = e->position().toPoint();
+  const RECT& box = attrs_.sizeBox;
+  if (e->button() == Qt::LeftButton && isWindow() && windowHandle() != nullptr && !isMaximized()) {
+    Qt::Edges edges;
+    if (box.left > 0 && p.x() < box.left) edges |= Qt::LeftEdge;
+    if (box.right > 0 && p.x() >= width() - box.right) edges |= Qt::RightEdge;
+    if (box.top > 0 && p.y() < box.top) edges |= Qt::TopEdge;
+    if (box.bottom > 0 && p.y() >= height() - box.bottom) edges |= Qt::BottomEdge;
+    if (edges != Qt::Edges()) {
+      windowHandle()->startSystemResize(edges);
+      return;
+    }
+  }
+  const RECT& cap = attrs_.caption;
   bool inCaption = cap.bottom != 0 && p.x() >= cap.left && p.y() >= cap.top &&
                    (cap.right == 0 || p.x() < width() - cap.right) && (cap.bottom < 0 || p.y() < cap.bottom);
   if (e->button() == Qt::LeftButton && inCaption && isWindow() && windowHandle() != nullptr) {

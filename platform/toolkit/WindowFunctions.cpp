@@ -29,8 +29,7 @@ RECT FromQRect(const QRect& r) { return RECT{r.left(), r.top(), r.left() + r.wid
 
 HWND FindWindow(const char16_t* className, const char16_t* title) {
   for (const WindowInfo& w : ListWindows())
-    if (w.owner == 0 || !w.child)
-      if (!w.child && Matches(w, className, title)) return w.handle;
+    if (!w.child && Matches(w, className, title)) return w.handle;
   return 0;
 }
 

@@ -1,7 +1,14 @@
 // The window base: creation from a skin, message delivery, closing and the final message.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QTimer>
+
 #include "platform/toolkit/ButtonUI.h"
+#include "platform/toolkit/ControlFactory.h"
+#include "platform/toolkit/HostWidget.h"
+#include "platform/toolkit/VerticalLayoutUI.h"
 #include "platform/toolkit/WindowFunctions.h"
 #include "tests/toolkit/ToolkitTestSupport.h"
 
@@ -65,6 +72,75 @@ TEST_F(WindowBaseTest, MissingOrBrokenSkinFailsCreateWithError) {
   EXPECT_EQ(missing.Create(0, u"", WS_VISIBLE), 0u);
   EXPECT_NE(missing.GetSkinError().find(u"cannot read"), std::u16string::npos);
   EXPECT_TRUE(missing.events.empty());  // no InitWindow on a failed creation
+}
+
+// What the loop returns: the code of PostQuitMessage, also when posted before the loop runs.
+TEST_F(WindowBaseTest, MessageLoopEndsWithTheQuitCode) {
+  Application& app = Application::EnsureForTests();
+  PostQuitMessage(3);
+  EXPECT_EQ(app.RunMessageLoop(), 3);
+  RecordingWindow w;
+  HWND h = w.Create(0, u"", 0);
+  // A window's handler ends the loop, as a window's OnDestroy does.
+  w.onMessage = [](Message& m) {
+    if (m.id == WM_USER + 9) PostQuitMessage(5);
+  };
+  QTimer::singleShot(0, [h] { PostMessage(h, WM_USER + 9); });
+  EXPECT_EQ(app.RunMessageLoop(), 5);
+  EXPECT_FALSE(Application::IsQuitPending());
+  DestroyWindow(h);
+}
+
+struct SizeWatcher : RecordingWindow {
+  std::vector<SIZE> sizes;
+  int killFocus = 0;
+  LRESULT OnSize(Message& msg, bool& handled) override {
+    sizes.push_back(SIZE{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)});
+    return WindowImplBase::OnSize(msg, handled);
+  }
+  LRESULT OnKillFocus(Message& msg, bool& handled) override {
+    ++killFocus;
+    return WindowImplBase::OnKillFocus(msg, handled);
+  }
+};
+
+TEST_F(WindowBaseTest, ResizeReachesOnSizeWithTheLayoutDoneAndDeactivationOnKillFocus) {
+  SizeWatcher w;
+  HWND h = w.Create(0, u"", WS_VISIBLE);
+  RECT login;
+  w.onMessage = [&](Message& m) {
+    if (m.id == WM_SIZE) login = w.FindControl(u"login.btn")->GetPos();
+  };
+  ASSERT_TRUE(MoveWindow(h, 10, 10, 600, 400));
+  ASSERT_FALSE(w.sizes.empty());
+  EXPECT_EQ(w.sizes.back(), (SIZE{600, 400}));
+  EXPECT_EQ(login.right, 600 - 10);  // laid out for the new size before the handler ran
+  QEvent deactivate(QEvent::WindowDeactivate);
+  QCoreApplication::sendEvent(w.host(), &deactivate);
+  EXPECT_EQ(w.killFocus, 1);
+  DestroyWindow(h);
+}
+
+TEST_F(WindowBaseTest, ScrollingLayoutReachesItsEndAndBack) {
+  RecordingWindow w;
+  HWND h = w.Create(0, u"", 0);
+  auto* column = CreateControlAs<CVerticalLayoutUI>(u"VerticalLayout", u"name=\"msgs\" height=\"100\" vscrollbar=\"true\"");
+  for (int i = 0; i < 10; ++i) column->Add(CreateControl(u"Control", u"height=\"43\""));
+  auto* root = dynamic_cast<CContainerUI*>(w.GetPaintManager().GetRoot());
+  root->AddAt(column, 0);
+  w.GetPaintManager().UpdateLayout();
+  EXPECT_EQ(column->GetScrollRange(), 430 - 100);
+  column->EndDown();
+  EXPECT_EQ(column->GetScrollPos(), 330);
+  RECT last = column->GetItemAt(9)->GetPos();
+  EXPECT_EQ(last.bottom, column->GetPos().bottom);
+  column->LineUp();
+  EXPECT_LT(column->GetScrollPos(), 330);
+  column->HomeUp();
+  EXPECT_EQ(column->GetItemAt(0)->GetPos().top, column->GetPos().top);
+  column->SetScrollPos(10000);  // kept inside the range
+  EXPECT_EQ(column->GetScrollPos(), 330);
+  DestroyWindow(h);
 }
 
 }  // namespace
