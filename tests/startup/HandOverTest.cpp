@@ -95,7 +95,9 @@ TEST_P(HandOver, SecondStartBringsTheRightWindowForwardAndEndsUntouched) {
       {"StartWnd", login.widget.get()}, {"MeetingListWnd", list.widget.get()},
       {"ZPContentViewWndClass", content.widget.get()}, {"", other.widget.get()}};
   for (const auto& [cls, widget] : windows) {
-    if (std::string(cls) == c.expectActive) EXPECT_EQ(QApplication::activeWindow(), widget) << "expected " << cls;
+    if (std::string(cls) == c.expectActive) {
+      EXPECT_EQ(QApplication::activeWindow(), widget) << "expected " << cls;
+    }
   }
   if (std::string(c.expectActive) == "MeetingListWnd") {
     EXPECT_FALSE(list.widget->isMinimized()) << "restored before it came forward";
