@@ -13,9 +13,15 @@
 namespace platform {
 
 // Owner (or parent for a non-window widget) is the nearest registered ancestor. `onMessage`
-// receives messages posted to the handle (may be empty: they are then dropped).
+// receives messages posted or sent to the handle and returns true when it handled them; the
+// rest get the default of any window (WM_SYSCOMMAND minimise / restore / maximise / close,
+// WM_CLOSE closes the widget) or are dropped.
+using ForeignMessageHandler = std::function<bool(Message&)>;
 HWND RegisterForeignWindow(QWidget* widget, std::u16string className, std::u16string title,
-                           std::function<void(Message&)> onMessage = {});
+                           ForeignMessageHandler onMessage = {});
+// The default handling of a message by a plain widget (what SendMessage does for foreign
+// windows without a handler).
+void DefaultForeignHandling(QWidget* widget, const Message& msg);
 // The widget behind a handle (ours or foreign), or null.
 QWidget* WidgetOfWindow(HWND window);
 // The handle of a registered widget, or 0.

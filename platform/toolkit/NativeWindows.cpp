@@ -9,6 +9,7 @@ namespace {
 struct Native {
   QPointer<QWidget> widget;
   WindowImplBase* object = nullptr;
+  IMessageTarget* target = nullptr;
 };
 
 QHash<HWND, Native>& byHandle() {
@@ -22,8 +23,8 @@ QHash<const QWidget*, HWND>& byWidget() {
 
 }  // namespace
 
-void BindNative(HWND window, QWidget* widget, WindowImplBase* object) {
-  byHandle().insert(window, Native{widget, object});
+void BindNative(HWND window, QWidget* widget, WindowImplBase* object, IMessageTarget* target) {
+  byHandle().insert(window, Native{widget, object, target});
   byWidget().insert(widget, window);
 }
 
@@ -45,6 +46,11 @@ QWidget* NativeWidget(HWND window) {
 WindowImplBase* NativeObject(HWND window) {
   auto it = byHandle().find(window);
   return it == byHandle().end() ? nullptr : it->object;
+}
+
+IMessageTarget* NativeTarget(HWND window) {
+  auto it = byHandle().find(window);
+  return it == byHandle().end() ? nullptr : it->target;
 }
 
 HWND HandleOfWidget(const QWidget* widget) { return byWidget().value(widget, 0); }

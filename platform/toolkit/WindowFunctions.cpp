@@ -9,6 +9,7 @@
 
 #include "platform/toolkit/Application.h"
 #include "platform/toolkit/ControlWidget.h"
+#include "platform/toolkit/ForeignWindow.h"
 #include "platform/toolkit/NativeWindows.h"
 #include "platform/toolkit/WindowHook.h"
 #include "platform/toolkit/WindowImplBase.h"
@@ -282,16 +283,9 @@ LRESULT SendMessage(HWND window, unsigned id, WPARAM wParam, LPARAM lParam) {
   if (WindowImplBase* o = NativeObject(window)) return o->HandleMessage(m);
   QWidget* w = NativeWidget(window);
   if (w == nullptr) return 0;
-  // Foreign windows understand the few commands that act on any window.
-  if (id == WM_SYSCOMMAND) {
-    WPARAM cmd = wParam & 0xFFF0;
-    if (cmd == SC_MINIMIZE) w->showMinimized();
-    else if (cmd == SC_RESTORE) w->showNormal();
-    else if (cmd == SC_MAXIMIZE) w->showMaximized();
-    else if (cmd == SC_CLOSE) w->close();
-  } else if (id == WM_CLOSE) {
-    w->close();
-  }
+  // A foreign window: its own handler first (through the registry's target), then the default.
+  if (IMessageTarget* target = NativeTarget(window)) target->DeliverMessage(m);
+  else DefaultForeignHandling(w, m);
   return 0;
 }
 

@@ -154,10 +154,19 @@ TEST_F(WindowsTest, HookReportsShowSizeMoveMinimiseRestoreAndDestroyAfterTheWind
 TEST_F(WindowsTest, PostsToAForeignWindowReachItsHandler) {
   auto* w = new QWidget;
   std::vector<unsigned> got;
-  HWND h = RegisterForeignWindow(w, u"ForeignWnd", u"", [&](Message& m) { got.push_back(m.id); });
+  HWND h = RegisterForeignWindow(w, u"ForeignWnd", u"", [&](Message& m) {
+    got.push_back(m.id);
+    return m.id == WM_USER + 3;
+  });
+  w->show();
   PostMessage(h, WM_USER + 3);
+  // Not handled by the widget's owner: the default of any window applies.
+  PostMessage(h, WM_SYSCOMMAND, SC_MINIMIZE);
   toolkit_test::Pump();
-  EXPECT_EQ(got, std::vector<unsigned>{WM_USER + 3});
+  EXPECT_EQ(got, (std::vector<unsigned>{WM_USER + 3, WM_SYSCOMMAND}));
+  EXPECT_TRUE(IsIconic(h));
+  SendMessage(h, WM_SYSCOMMAND, SC_RESTORE);
+  EXPECT_FALSE(IsIconic(h));
   EXPECT_TRUE(DestroyWindow(h));
   EXPECT_FALSE(IsWindow(h));
   EXPECT_FALSE(PostMessage(h, WM_USER + 3));
