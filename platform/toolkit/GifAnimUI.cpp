@@ -9,6 +9,8 @@ namespace platform {
 
 struct CGifAnimUI::Impl {
   QMovie* movie = nullptr;
+  std::u16string file;  // as given; opened by EnsureMovie
+  bool opened = false;
 };
 
 CGifAnimUI::CGifAnimUI() : impl_(new Impl) {}
@@ -21,20 +23,32 @@ CGifAnimUI::~CGifAnimUI() {
 void CGifAnimUI::SetAnimationFile(const std::u16string& file) {
   delete impl_->movie;
   impl_->movie = nullptr;
+  impl_->opened = false;
   auto spec = ParseImageSpec(file);
-  if (!spec || spec->empty()) return;
-  impl_->movie = new QMovie(ToQt(ResolveImagePath(spec->file)));
-  impl_->movie->setCacheMode(QMovie::CacheAll);
-  QObject::connect(impl_->movie, &QMovie::frameChanged, impl_->movie, [this](int) { Invalidate(); });
-  if (autoPlay_ && IsVisible()) impl_->movie->start();
+  impl_->file = spec ? spec->file : std::u16string();
+  if (GetManager() != nullptr || (!impl_->file.empty() && impl_->file[0] == u'/')) EnsureMovie();
   Invalidate();
 }
 
-void CGifAnimUI::PlayGif() { if (impl_->movie) { if (impl_->movie->state() == QMovie::Paused) impl_->movie->setPaused(false); else impl_->movie->start(); } }
+void CGifAnimUI::EnsureMovie() {
+  if (impl_->opened || impl_->file.empty()) return;
+  impl_->opened = true;
+  impl_->movie = new QMovie(ToQt(ResolveImagePath(impl_->file)));
+  impl_->movie->setCacheMode(QMovie::CacheAll);
+  QObject::connect(impl_->movie, &QMovie::frameChanged, impl_->movie, [this](int) { Invalidate(); });
+  if (autoPlay_ && IsVisible()) impl_->movie->start();
+}
+
+void CGifAnimUI::SetManager(CPaintManagerUI* manager, CControlUI* parent) {
+  CControlUI::SetManager(manager, parent);
+  if (manager != nullptr) EnsureMovie();
+}
+
+void CGifAnimUI::PlayGif() { EnsureMovie(); if (impl_->movie) { if (impl_->movie->state() == QMovie::Paused) impl_->movie->setPaused(false); else impl_->movie->start(); } }
 void CGifAnimUI::PauseGif() { if (impl_->movie) impl_->movie->setPaused(true); }
 void CGifAnimUI::StopGif() { if (impl_->movie) { impl_->movie->stop(); impl_->movie->jumpToFrame(0); } }
 bool CGifAnimUI::IsPlaying() const { return impl_->movie && impl_->movie->state() == QMovie::Running; }
-int CGifAnimUI::GetFrameCount() const { return impl_->movie ? impl_->movie->frameCount() : 0; }
+int CGifAnimUI::GetFrameCount() const { return impl_->movie != nullptr && impl_->movie->isValid() ? impl_->movie->frameCount() : 0; }
 
 void CGifAnimUI::SetAttribute(std::u16string_view name, std::u16string_view value) {
   if (name == u"bkimage" || name == u"gif") SetAnimationFile(std::u16string(value));

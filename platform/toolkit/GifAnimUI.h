@@ -19,8 +19,11 @@ class CGifAnimUI : public CControlUI {
   void SetAttribute(std::u16string_view name, std::u16string_view value) override;
   void SetVisible(bool visible) override;
   void Paint(QPainter& painter) override;
+  void SetManager(CPaintManagerUI* manager, CControlUI* parent) override;
 
  private:
+  // Opens the file once the skin folder is known (relative paths need the window).
+  void EnsureMovie();
   struct Impl;
   Impl* impl_;
   bool autoPlay_ = true;

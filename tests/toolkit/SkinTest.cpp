@@ -12,6 +12,8 @@
 #include "platform/toolkit/ButtonUI.h"
 #include "platform/toolkit/ControlFactory.h"
 #include "platform/toolkit/ControlWidget.h"
+#include "platform/toolkit/GifAnimUI.h"
+#include "platform/toolkit/ProgressUI.h"
 #include "platform/toolkit/HorizontalLayoutUI.h"
 #include "platform/toolkit/LabelUI.h"
 #include "platform/toolkit/OptionUI.h"
@@ -257,6 +259,48 @@ TEST_F(SkinTest, RewrittenImageIsShownAnew) {
   writeColour(Qt::blue);
   c->SetBkImage(file.toStdU16String());
   EXPECT_EQ(c->widget()->grab().toImage().pixelColor(4, 4), QColor(Qt::blue));
+}
+
+// A two-frame animation (red, then blue), 1 x 1 pixel, looping.
+const unsigned char kTwoFrameGif[] = {
+    'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0xFF, 0, 0, 0, 0, 0xFF,
+    0x21, 0xFF, 0x0B, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0', 3, 1, 0, 0, 0,
+    0x21, 0xF9, 4, 0, 2, 0, 0, 0, 0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 0x01, 0,
+    0x21, 0xF9, 4, 0, 2, 0, 0, 0, 0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x4C, 0x01, 0,
+    0x3B};
+
+TEST_F(SkinTest, AnimatedImagePlaysWhileVisible) {
+  QTemporaryDir dir;
+  QFile gif(dir.filePath("wait.gif"));
+  ASSERT_TRUE(gif.open(QIODevice::WriteOnly));
+  gif.write(reinterpret_cast<const char*>(kTwoFrameGif), sizeof(kTwoFrameGif));
+  gif.close();
+  CPaintManagerUI pm;
+  pm.SetSkinFolder(dir.path().toStdU16String());
+  SkinResult r = SkinBuilder::LoadString(u"<GifAnim name=\"live.platform.gif\" bkimage=\"wait.gif\"/>",
+                                         dir.path().toStdU16String(), pm);
+  ASSERT_TRUE(r.ok());
+  pm.AttachRoot(r.root);
+  pm.SetClientSize(SIZE{4, 4});
+  auto* anim = dynamic_cast<CGifAnimUI*>(r.root);
+  ASSERT_NE(anim, nullptr);
+  EXPECT_EQ(anim->GetFrameCount(), 2);
+  EXPECT_TRUE(anim->IsPlaying());
+  anim->SetVisible(false);
+  EXPECT_FALSE(anim->IsPlaying());
+  anim->SetVisible(true);
+  EXPECT_TRUE(anim->IsPlaying());
+}
+
+TEST_F(SkinTest, ProgressKeepsItsValueInRange) {
+  auto* p = CreateControlAs<CProgressUI>(u"Progress", u"min=\"0\" max=\"100\" value=\"30\"");
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->GetValue(), 30);
+  p->SetValue(150);
+  EXPECT_EQ(p->GetValue(), 100);
+  p->SetValue(-4);
+  EXPECT_EQ(p->GetValue(), 0);
+  delete p;
 }
 
 }  // namespace
