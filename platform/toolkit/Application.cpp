@@ -112,6 +112,8 @@ struct Application::Impl {
 };
 
 Application::Application(int& argc, char** argv) : impl_(std::make_unique<Impl>()) {
+  // Overlays are placed in screen coordinates, which only X11 (or XWayland) allows.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
   impl_->app = std::make_unique<ToolkitApplication>(argc, argv);
   g_instance = this;
   InstallFontSubstitutions();

@@ -110,7 +110,8 @@ void ControlWidget::wheelEvent(QWheelEvent* event) {
       return;
     }
   }
-  event->ignore();
+  // Nothing scrolls here; the parents were all asked above.
+  event->accept();
 }
 
 bool ControlWidget::event(QEvent* event) {

@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTextCursor>
@@ -11,24 +12,35 @@
 
 #include "platform/toolkit/ControlWidget.h"
 #include "platform/toolkit/EditorStyle.h"
+#include "platform/toolkit/PaintManagerUI.h"
+#include "platform/toolkit/WindowImplBase.h"
 
 namespace platform {
 namespace {
 
-// Enter in a multi-line editor: "return" instead of a new line when the control wants it.
-class ReturnFilter : public QObject {
+// Keys and presses of the hosted editor that belong to the control: Enter becomes "return"
+// when the control wants it, a right press goes to the window (which shows its own menu).
+class EditorFilter : public QObject {
  public:
-  explicit ReturnFilter(std::function<bool()> onReturn) : onReturn_(std::move(onReturn)) {}
+  EditorFilter(std::function<bool()> onReturn, std::function<void(QWidget*, QPoint)> onRightPress)
+      : onReturn_(std::move(onReturn)), onRightPress_(std::move(onRightPress)) {}
   bool eventFilter(QObject* obj, QEvent* e) override {
     if (e->type() == QEvent::KeyPress) {
       auto* k = static_cast<QKeyEvent*>(e);
-      if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && onReturn_()) return true;
+      if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && onReturn_ && onReturn_()) return true;
+    } else if (e->type() == QEvent::MouseButtonPress && obj->isWidgetType()) {
+      auto* m = static_cast<QMouseEvent*>(e);
+      if (m->button() == Qt::RightButton) {
+        onRightPress_(static_cast<QWidget*>(obj), m->position().toPoint());
+        return true;
+      }
     }
     return QObject::eventFilter(obj, e);
   }
 
  private:
   std::function<bool()> onReturn_;
+  std::function<void(QWidget*, QPoint)> onRightPress_;
 };
 
 }  // namespace
@@ -67,8 +79,15 @@ void CRichEditUI::Rebuild() {
     EnforceLimit();
     if (!impl_->silent && GetManager() != nullptr) GetManager()->SendNotify(this, kNotifyTextChanged);
   };
+  auto rightPress = [this](QWidget* from, QPoint local) {
+    CPaintManagerUI* m = GetManager();
+    if (m == nullptr || m->GetWindow() == nullptr) return;
+    POINT pt = WidgetPointToClient(from, QPointF(local));
+    m->GetWindow()->DispatchInput(WM_RBUTTONDOWN, 0, MAKELPARAM(pt.x, pt.y));
+  };
   if (!multiLine_ || password_) {
     auto* e = new QLineEdit(widget());
+    e->setContextMenuPolicy(Qt::NoContextMenu);
     e->setFrame(false);
     e->setEchoMode(password_ ? QLineEdit::Password : QLineEdit::Normal);
     e->setReadOnly(readOnly_);
@@ -77,10 +96,14 @@ void CRichEditUI::Rebuild() {
     QObject::connect(e, &QLineEdit::returnPressed, e, [this] {
       if (GetManager() != nullptr) GetManager()->SendNotify(this, kNotifyReturn);
     });
+    auto* filter = new EditorFilter({}, rightPress);
+    filter->setParent(e);
+    e->installEventFilter(filter);
     impl_->line = e;
     impl_->text = nullptr;
   } else {
     auto* e = new QTextEdit(widget());
+    e->setContextMenuPolicy(Qt::NoContextMenu);
     e->setAcceptRichText(false);
     e->setFrameShape(QFrame::NoFrame);
     e->setReadOnly(readOnly_);
@@ -89,13 +112,16 @@ void CRichEditUI::Rebuild() {
     e->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     e->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     QObject::connect(e, &QTextEdit::textChanged, e, changed);
-    auto* filter = new ReturnFilter([this] {
-      if (wantReturn_) return false;
-      if (GetManager() != nullptr) GetManager()->SendNotify(this, kNotifyReturn);
-      return true;
-    });
+    auto* filter = new EditorFilter(
+        [this] {
+          if (wantReturn_) return false;
+          if (GetManager() != nullptr) GetManager()->SendNotify(this, kNotifyReturn);
+          return true;
+        },
+        rightPress);
     filter->setParent(e);
     e->installEventFilter(filter);
+    e->viewport()->installEventFilter(filter);
     impl_->text = e;
     impl_->line = nullptr;
   }

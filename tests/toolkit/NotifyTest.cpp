@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QTextEdit>
 #include <QTest>
 
 #include "platform/toolkit/ButtonUI.h"
@@ -194,6 +195,29 @@ TEST_F(NotifyTest, TabSelectionShowsOnlyTheSelectedPage) {
   EXPECT_TRUE(w.FindControl(u"page1")->widget()->isVisible());
   EXPECT_FALSE(tab->SelectItem(2));
   EXPECT_EQ(tab->GetCurSel(), 1);
+}
+
+// A right press in a rich edit reaches the window with client coordinates, and the control
+// under that point is the edit (how a window opens its own menu over it).
+TEST_F(NotifyTest, RightPressInRichEditReachesTheWindowAtTheEditsPlace) {
+  std::vector<POINT> presses;
+  w.onMessage = [&](Message& m) {
+    if (m.id == WM_RBUTTONDOWN) presses.push_back(POINT{GET_X_LPARAM(m.lParam), GET_Y_LPARAM(m.lParam)});
+  };
+  auto* edit = new CRichEditUI;
+  edit->SetReadOnly(true);
+  edit->SetText(u"hello");
+  edit->SetFixedHeight(40);
+  auto* root = dynamic_cast<CContainerUI*>(w.GetPaintManager().GetRoot());
+  root->AddAt(edit, 0);
+  w.GetPaintManager().UpdateLayout();
+  auto* target = static_cast<QTextEdit*>(edit->editor())->viewport();
+  QTest::mouseClick(target, Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
+  ASSERT_EQ(presses.size(), 1u);
+  CControlUI* hit = w.GetPaintManager().FindControlAt(presses[0]);
+  ASSERT_NE(hit, nullptr);
+  EXPECT_EQ(hit->GetClass(), u"RichEdit");
+  EXPECT_EQ(hit, edit);
 }
 
 }  // namespace
