@@ -251,12 +251,26 @@ std::u16string CControlUI::ResolveImagePath(const std::u16string& file) const {
 }
 
 bool CControlUI::PaintImage(QPainter& painter, const ImageSpec& image) {
-  QImage img = ImageCache::Load(ToQt(ResolveImagePath(image.file)));
+  QString path = ToQt(ResolveImagePath(image.file));
+  // On a high-density screen a "name@2x.ext" beside the picture is drawn in its place.
+  int scale = 1;
+  QImage img;
+  if (painter.device() != nullptr && painter.device()->devicePixelRatio() > 1.0) {
+    int dot = static_cast<int>(path.lastIndexOf(u'.'));
+    if (dot > path.lastIndexOf(u'/')) {
+      img = ImageCache::Load(path.left(dot) + QStringLiteral("@2x") + path.mid(dot));
+      if (!img.isNull()) scale = 2;
+    }
+  }
+  if (img.isNull()) img = ImageCache::Load(path);
   if (img.isNull()) return false;
   QRect target(0, 0, rcItem_.Width(), rcItem_.Height());
   if (image.dest) target = ToQRect(*image.dest);
   QRect source = img.rect();
-  if (image.source) source = ToQRect(*image.source).intersected(img.rect());
+  if (image.source) {
+    QRect s = ToQRect(*image.source);
+    source = QRect(s.x() * scale, s.y() * scale, s.width() * scale, s.height() * scale).intersected(img.rect());
+  }
   painter.save();
   painter.setOpacity(image.fade / 255.0);
   painter.setRenderHint(QPainter::SmoothPixmapTransform, true);

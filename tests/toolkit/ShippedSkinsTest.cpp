@@ -1,0 +1,38 @@
+// Every skin shipped in skin/ loads, and its image attributes name files that exist.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "platform/toolkit/ContainerUI.h"
+#include "platform/toolkit/ControlWidget.h"
+#include "platform/toolkit/SkinBuilder.h"
+#include "tests/toolkit/ToolkitTestSupport.h"
+
+using namespace platform;
+
+namespace {
+
+TEST(ShippedSkins, EverySkinLoadsAndItsBackgroundPicturesExist) {
+  toolkit_test::SetUpToolkit();
+  QDir dir(QString::fromUtf8(std::getenv("OLVEX_SOURCE_DIR")) + QStringLiteral("/skin"));
+  ASSERT_TRUE(dir.exists()) << dir.path().toStdString();
+  const QStringList skins = dir.entryList({QStringLiteral("*.xml")}, QDir::Files);
+  for (const QString& name : skins) {
+    SCOPED_TRACE(name.toStdString());
+    CPaintManagerUI pm;
+    SkinResult r = SkinBuilder::LoadFile(dir.filePath(name).toStdU16String(), pm);
+    EXPECT_TRUE(r.ok()) << QString::fromStdU16String(r.error).toStdString();
+    if (!r.ok()) continue;
+    pm.AttachRoot(r.root);
+    pm.ForEachControl([&](CControlUI* c) {
+      const ImageSpec& bk = ParseImageSpec(c->GetBkImage()).value_or(ImageSpec{});
+      if (bk.empty()) return;
+      QString path = bk.file[0] == u'/' ? ToQt(bk.file) : dir.filePath(ToQt(bk.file));
+      EXPECT_TRUE(QFileInfo(path).isFile()) << "missing picture " << path.toStdString() << " of "
+                                            << ToQt(c->GetName()).toStdString();
+    });
+  }
+}
+
+}  // namespace
