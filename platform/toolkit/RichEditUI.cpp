@@ -7,7 +7,9 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 
 #include "platform/toolkit/ControlWidget.h"
@@ -237,6 +239,42 @@ std::u16string CRichEditUI::GetTextRange(int start, int end) const {
 void CRichEditUI::ReplaceSel(const std::u16string& text) {
   if (impl_->line) impl_->line->insert(ToQt(text));
   else if (impl_->text) impl_->text->textCursor().insertText(ToQt(text));
+}
+
+void CRichEditUI::InsertText(const std::u16string& text, COLOR color, int startIndentTwips) {
+  if (impl_->line) {
+    impl_->line->insert(ToQt(text));
+    return;
+  }
+  if (!impl_->text) return;
+  QTextCursor c = impl_->text->textCursor();
+  int start = c.selectionStart();
+  QTextCharFormat format;
+  format.setForeground(QColor((color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF));
+  c.insertText(ToQt(text), format);
+  int end = c.position();
+  QTextCursor para(impl_->text->document());
+  para.setPosition(start);
+  para.setPosition(end, QTextCursor::KeepAnchor);
+  QTextBlockFormat block;
+  block.setLeftMargin(startIndentTwips / 15.0);
+  para.mergeBlockFormat(block);
+  c.setPosition(end);
+  impl_->text->setTextCursor(c);
+}
+
+COLOR CRichEditUI::GetCharColor(int pos) const {
+  if (!impl_->text || pos < 0 || pos >= GetTextLength()) return 0;
+  QTextCursor c(impl_->text->document());
+  c.setPosition(pos + 1);  // the format of the character before the cursor
+  QColor q = c.charFormat().foreground().color();
+  return 0xFF000000u | (static_cast<COLOR>(q.red()) << 16) | (static_cast<COLOR>(q.green()) << 8) |
+         static_cast<COLOR>(q.blue());
+}
+
+int CRichEditUI::GetLineCount() const {
+  if (impl_->line) return 1;
+  return impl_->text ? impl_->text->document()->blockCount() : 0;
 }
 
 void CRichEditUI::Copy() {

@@ -35,6 +35,13 @@ class CRichEditUI : public CControlUI {
   void SetSelAll() { SetSel(0, -1); }
   std::u16string GetSelText() const;
   void ReplaceSel(const std::u16string& text);
+  // Replaces the selection with `text` in `color` (0xAARRGGBB, alpha not used), gives the
+  // paragraph(s) it lands in the start indent (in twips, 15 to a pixel) and puts the caret
+  // after it. A single-line field takes the text without colour or indent.
+  void InsertText(const std::u16string& text, COLOR color, int startIndentTwips = 0);
+  // Colour of the character at `pos` (0 for none or out of range).
+  COLOR GetCharColor(int pos) const;
+  int GetLineCount() const;
   std::u16string GetTextRange(int start, int end) const;
   void Copy();
   void Cut();

@@ -2,6 +2,8 @@
 // silent set), return, itemclick; the window sees presses and wheel first.
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QTextEdit>
 #include <QTest>
@@ -218,6 +220,32 @@ TEST_F(NotifyTest, RightPressInRichEditReachesTheWindowAtTheEditsPlace) {
   ASSERT_NE(hit, nullptr);
   EXPECT_EQ(hit->GetClass(), u"RichEdit");
   EXPECT_EQ(hit, edit);
+}
+
+TEST_F(NotifyTest, RichEditInsertsColouredTextAtTheCaretAndCopiesItsSelection) {
+  auto* edit = new CRichEditUI;
+  auto* root = dynamic_cast<CContainerUI*>(w.GetPaintManager().GetRoot());
+  root->AddAt(edit, 0);
+  edit->SetSel(-1, -1);
+  edit->InsertText(u"老师", 0xff32c27c, 0);
+  edit->InsertText(u"  ", 0xff32c27c, 100);
+  edit->InsertText(u"hello\nworld", 0xffffffff, 0);
+  EXPECT_EQ(edit->GetText(), u"老师  hello\nworld");
+  EXPECT_EQ(edit->GetCharColor(0), 0xff32c27cu);
+  EXPECT_EQ(edit->GetCharColor(4), 0xffffffffu);
+  EXPECT_EQ(edit->GetLineCount(), 2);
+  int s = 0, e = 0;
+  edit->GetSel(s, e);
+  EXPECT_EQ(s, edit->GetTextLength());  // caret after the insertion
+  EXPECT_EQ(s, e);
+  edit->SetSel(4, 9);
+  EXPECT_EQ(edit->GetSelText(), u"hello");
+  edit->Copy();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("hello"));
+  edit->SetReadOnly(true);
+  edit->Cut();  // a read-only edit keeps its text
+  EXPECT_EQ(edit->GetText(), u"老师  hello\nworld");
+  EXPECT_EQ(edit->GetTextRange(9, 4), u"");
 }
 
 }  // namespace
