@@ -6,7 +6,6 @@
 #include "app/GlobalData.h"
 #include "app/IniFile.h"
 #include "app/Log.h"
-#include "app/Startup.h"
 #include "app/TextUtil.h"
 #include "chat/TIM.h"
 #include "lobby/LobbyTexts.h"

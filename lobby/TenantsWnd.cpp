@@ -261,10 +261,19 @@ void CTenantsListWin::InitWindow() {
 LRESULT CTenantsListWin::HandleMessage(Message& msg) {
   if (msg.id == WM_KILLFOCUS) {
     PostMessage(GetHWND(), WM_CLOSE);
-    PostMessage(TenantsWindow(), WM_TENANTS_LIST_CLOSED);
+    ReportClosed();
     return 0;
   }
+  // A popup that closes itself (row, "clear.btn") need not lose the focus first on every
+  // platform: the tenant window hears of its end all the same, once.
+  if (msg.id == WM_DESTROY) ReportClosed();
   return WindowImplBase::HandleMessage(msg);
+}
+
+void CTenantsListWin::ReportClosed() {
+  if (m_bClosedReported) return;
+  m_bClosedReported = true;
+  PostMessage(TenantsWindow(), WM_TENANTS_LIST_CLOSED);
 }
 
 void CTenantsListWin::Notify(TNotifyUI& msg) {

@@ -70,4 +70,6 @@ class CTenantsListWin : public platform::WindowImplBase {
 
  private:
   platform::HWND TenantsWindow() const;
+  void ReportClosed();
+  bool m_bClosedReported = false;
 };

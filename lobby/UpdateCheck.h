@@ -4,13 +4,14 @@
 
 #include <string>
 
-#include "app/Startup.h"
+#include "app/BuildSettings.h"
 #include "platform/toolkit/WindowMessage.h"
 
 namespace lobby {
 
-// The executable's file version, which the check compares (not the displayed "1.0.5.0").
-inline std::string GetLocalVersion() { return GetExecutableFileVersion(); }
+// The executable's file version, which the check compares (not the displayed "1.0.5.0"), as
+// the settings of the build hold it. The update work brings its normalised form.
+inline std::string GetLocalVersion() { return BuildSettings::Get().fileVersion; }
 
 // SCAFFOLD: always false until the version comparison lands.
 inline bool IsNewVersionAvailable() { return false; }

@@ -1,0 +1,601 @@
+// The tenant window and the login window end to end: made as start-up makes them, on the
+// offscreen platform, against the local back end; the user's typing and clicks go through the
+// controls, boxes are answered by the toolkit's seam, the online test by its seam.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QEvent>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/GlobalData.h"
+#include "app/IniFile.h"
+#include "app/TextUtil.h"
+#include "lobby/LobbyTexts.h"
+#include "lobby/MeetingListWnd.h"
+#include "lobby/StartWnd.h"
+#include "lobby/TenantHistory.h"
+#include "lobby/TenantsWnd.h"
+#include "net/Messages.h"
+#include "platform/os/Network.h"
+#include "platform/toolkit/Application.h"
+#include "platform/toolkit/ButtonUI.h"
+#include "platform/toolkit/MessageBox.h"
+#include "platform/toolkit/OptionUI.h"
+#include "platform/toolkit/RichEditUI.h"
+#include "platform/toolkit/TabLayoutUI.h"
+#include "platform/toolkit/WindowFunctions.h"
+#include "platform/toolkit/WindowRegistry.h"
+#include "tests/lobby/LobbyTestUtil.h"
+#include "tests/support/LocalBackend.h"
+
+using namespace platform;
+using olvex::test::LocalBackend;
+using olvex::test::SampleData;
+using olvex::test::ScriptedReply;
+
+namespace {
+
+// One server for the whole run: the settings of the build are read once per process.
+LocalBackend* g_backend = nullptr;
+
+class BackendEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    g_backend = new LocalBackend();
+    setenv("OLVEX_BUILD_SETTINGS", g_backend->settingsFile().c_str(), 1);
+  }
+  void TearDown() override {
+    delete g_backend;
+    g_backend = nullptr;
+  }
+};
+[[maybe_unused]] const auto* const kBackendEnvironment = ::testing::AddGlobalTestEnvironment(new BackendEnvironment);
+
+LocalBackend& Backend() { return *g_backend; }
+
+constexpr std::uint32_t kFirstWindowStyle = WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU;
+
+bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 20000) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    DispatchPostedMessages();
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+void PumpFor(int ms) { PumpUntil([] { return false; }, ms); }
+
+// The REST exchanges the back end received, as "METHOD path", pictures left out (they run on
+// ten workers, so their order is not the program's).
+std::vector<std::string> RestCalls() {
+  std::vector<std::string> out;
+  for (const auto& r : Backend().Requests()) {
+    if (r.path.starts_with("/logos/") || r.path.starts_with("/pictures/") || r.path.starts_with("/covers/")) continue;
+    out.push_back(r.method + " " + r.path);
+  }
+  return out;
+}
+
+std::optional<olvex::test::ReceivedRequest> LastRequestTo(const std::string& path) {
+  std::optional<olvex::test::ReceivedRequest> found;
+  for (const auto& r : Backend().Requests())
+    if (r.path == path) found = r;
+  return found;
+}
+
+std::string IniValue(const std::u16string& file, const std::u16string& section, const std::u16string& key) {
+  CIniFile ini(file);
+  ini.SetSection(section);
+  return WideToUtf8(ini.ReadString(key));
+}
+
+const std::string kTenantCheck = std::string("GET /kpr/ov-user-api-ntk/company/url/") + SampleData::kTenant;
+const std::string kCompanyInfo = "POST /ov-user/config/get";
+const std::string kVersionCheck = "POST /kpr/ov-client-api-ntk/version/getNewClientVersion";
+const std::string kSendCode = "POST /ov-thrid/sms/sendcode";
+const std::string kHasLogin = "POST /ov-user/user/token/exist";
+const std::string kPwdLogin = "POST /ov-user/user/login";
+const std::string kCodeLogin = "POST /ov-user/user/loginbycode";
+const std::string kUserSig = "POST /ov-vms/sig/get/usersig";
+const std::string kUserInfo = "GET /ov-user/user/";
+const std::string kClassList = "POST /kpr/ov-business-api/video/launch/list";
+
+using Calls = std::vector<std::string>;
+
+class LobbyWindows : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Application::EnsureForTests();
+    const char* src = std::getenv("OLVEX_SOURCE_DIR");
+    Application::SetResourcePath(Utf8ToWide(std::string(src != nullptr ? src : ".") + "/skin"));
+    os::SetOnlineForTesting(true);
+    Backend().Reset();
+    Backend().ClearRequests();
+  }
+
+  void TearDown() override {
+    CloseProgram();
+    os::SetOnlineForTesting(std::nullopt);
+  }
+
+  // As start-up: both windows, then the one the user sees.
+  void StartProgram() {
+    CStartWnd* start = Singleton<CStartWnd>::GetInstance();
+    ASSERT_NE(start->Create(0, u"", kFirstWindowStyle), 0u) << WideToUtf8(start->GetSkinError());
+    start->CenterWindow();
+    CTenantsWnd* tenants = Singleton<CTenantsWnd>::GetInstance();
+    ASSERT_NE(tenants->Create(0, u"", kFirstWindowStyle), 0u) << WideToUtf8(tenants->GetSkinError());
+    tenants->CenterWindow();
+    lobby::ChosenTenant chosen;
+    if (!lobby::ReadChosenTenant(chosen)) {
+      start->Hide();
+    } else {
+      tenants->Hide();
+      start->LoadTenant();
+    }
+  }
+
+  // Closes every window the way the user would end the run; the login window takes the
+  // queues and the program-wide record with it.
+  static void CloseProgram() {
+    for (HWND h : {Hwnd<CMeetingListWnd>(), Hwnd<CTenantsWnd>(), Hwnd<CStartWnd>()})
+      if (h != 0) DestroyWindow(h);
+    PumpUntil([] { return Singleton<CStartWnd>::Peek() == nullptr && Singleton<CTenantsWnd>::Peek() == nullptr; }, 10000);
+    // The class list's object may exist without a window (it keeps the logo for later).
+    Singleton<CMeetingListWnd>::DestroyInstance();
+    Application::IsQuitPending();
+  }
+
+  template <class W>
+  static HWND Hwnd() {
+    W* w = Singleton<W>::Peek();
+    return w != nullptr ? w->GetHWND() : 0;
+  }
+  static CStartWnd* Login() { return Singleton<CStartWnd>::Peek(); }
+  static CTenantsWnd* Tenants() { return Singleton<CTenantsWnd>::Peek(); }
+
+  template <class T = CControlUI>
+  static T* Ctl(WindowImplBase* w, const char16_t* name) {
+    T* c = w->FindControlAs<T>(name);
+    EXPECT_NE(c, nullptr) << WideToUtf8(name);
+    return c;
+  }
+  static void Type(WindowImplBase* w, const char16_t* name, const std::u16string& text) {
+    if (auto* c = Ctl<CRichEditUI>(w, name)) c->SetText(text);
+  }
+  static bool Click(WindowImplBase* w, const char16_t* name) {
+    auto* b = Ctl<CButtonUI>(w, name);
+    return b != nullptr && b->Activate();
+  }
+  static std::string Text(WindowImplBase* w, const char16_t* name) {
+    CControlUI* c = Ctl(w, name);
+    return c != nullptr ? WideToUtf8(c->GetText()) : std::string();
+  }
+  // Enabled and drawn green, or disabled and drawn grey: the two looks of an action button.
+  static void ExpectButton(WindowImplBase* w, const char16_t* name, bool enabled) {
+    CControlUI* c = Ctl(w, name);
+    if (c == nullptr) return;
+    EXPECT_EQ(c->IsEnabled(), enabled) << WideToUtf8(name);
+    EXPECT_EQ(c->GetBkColor(), enabled ? 0xff32c27cu : 0xff656565u) << WideToUtf8(name);
+  }
+
+  static void ChooseDemoTenant(const std::u16string& logo = u"") {
+    ASSERT_TRUE(lobby::WriteChosenTenant({Utf8ToWide(SampleData::kTenant), u"奥维在线课堂", logo}));
+  }
+
+  // The login window for the demo tenant, its branding answered.
+  void StartLoggedOut() {
+    ChooseDemoTenant();
+    StartProgram();
+    ASSERT_TRUE(PumpUntil([] { return RestCalls().size() >= 2; }));
+    ASSERT_TRUE(IsWindowVisible(Hwnd<CStartWnd>()));
+    Backend().ClearRequests();
+  }
+
+  void TypePasswordLogin(const std::u16string& phone, const std::u16string& password) {
+    ASSERT_TRUE(Ctl<COptionUI>(Login(), u"pwd.login.option")->Activate());
+    Type(Login(), u"phone.number.richedit.2", phone);
+    Type(Login(), u"pwd.richedit", password);
+  }
+
+  static bool HandedOver() {
+    return Hwnd<CMeetingListWnd>() != 0 && IsWindowVisible(Hwnd<CMeetingListWnd>()) && !IsWindowVisible(Hwnd<CStartWnd>());
+  }
+
+  lobby_test::ScratchModuleDir m_dir;
+  ScopedMessageBoxAnswers m_boxes;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The tenant window.
+
+TEST_F(LobbyWindows, PickingATenantStoresItAndSetsTheLoginWindowUp) {
+  StartProgram();
+  ASSERT_TRUE(IsWindowVisible(Hwnd<CTenantsWnd>()));
+  EXPECT_FALSE(IsWindowVisible(Hwnd<CStartWnd>()));
+  EXPECT_FALSE(Ctl(Tenants(), u"combo.btn")->IsVisible()) << "no history yet";
+  ExpectButton(Tenants(), u"confirm.btn", false);
+
+  // Blanks, a scheme and a path go; a bare name gets the production suffix.
+  Type(Tenants(), u"domain.richedit", u"  https://demo/#/login ");
+  ExpectButton(Tenants(), u"confirm.btn", true);
+  ASSERT_TRUE(Click(Tenants(), u"confirm.btn"));
+  ExpectButton(Tenants(), u"confirm.btn", false);
+  EXPECT_FALSE(Click(Tenants(), u"confirm.btn")) << "one check at a time";
+
+  ASSERT_TRUE(PumpUntil([] { return IsWindowVisible(Hwnd<CStartWnd>()); }));
+  EXPECT_FALSE(IsWindowVisible(Hwnd<CTenantsWnd>()));
+  EXPECT_TRUE(Ctl(Tenants(), u"combo.btn")->IsVisible());
+
+  EXPECT_EQ(IniValue(u"init.ini", u"companyinfo", u"domain"), SampleData::kTenant);
+  EXPECT_EQ(IniValue(u"init.ini", u"companyinfo", u"name"), SampleData::kTenantName);
+  EXPECT_EQ(IniValue(u"tenants-cfg.ini", u"sub0", u"url"), SampleData::kTenant);
+  EXPECT_EQ(IniValue(u"tenants-cfg.ini", u"sub0", u"name"), SampleData::kTenantName);
+  EXPECT_EQ(IniValue(u"tenants-cfg.ini", u"sub0", u"logo"), "https://pictures.olvex.example/logos/demo.png");
+
+  // The login window asks for the branding, then (once per run) for a newer version.
+  ASSERT_TRUE(PumpUntil([] { return RestCalls().size() >= 3; }));
+  EXPECT_EQ(RestCalls(), (Calls{kTenantCheck, kCompanyInfo, kVersionCheck}));
+  const auto check = LastRequestTo(std::string("/kpr/ov-user-api-ntk/company/url/") + SampleData::kTenant);
+  ASSERT_TRUE(check);
+  EXPECT_EQ(check->Header("Authtype"), "webc");
+  EXPECT_EQ(check->Header("Remote-Host"), SampleData::kTenant);
+  EXPECT_EQ(LastRequestTo("/ov-user/config/get")->Header("Remote-Host"), SampleData::kTenant);
+
+  // The branding lands in "init.ini" and on the window, the company logo in the picture folder.
+  ASSERT_TRUE(PumpUntil([&] { return !IniValue(u"init.ini", u"companyinfo", u"color").empty(); }));
+  EXPECT_EQ(IniValue(u"init.ini", u"companyinfo", u"color"), "#32c27c");
+  EXPECT_EQ(Text(Login(), u"client.name"), SampleData::kTenantName);
+  const std::u16string logoPath = Utf8ToWide((m_dir.Dir() / "image" / "logo.png").string());
+  ASSERT_TRUE(PumpUntil([&] { return Ctl(Login(), u"logo.control")->GetBkImage() == logoPath; }));
+  EXPECT_TRUE(m_dir.Has("image/logo.png"));
+  CGlobalData* g = Singleton<CGlobalData>::Peek();
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(WideToUtf8(g->m_strDomain), SampleData::kTenant);
+  EXPECT_EQ(g->m_nRegisterVisible, 1);
+  EXPECT_TRUE(m_boxes.Calls().empty());
+}
+
+TEST_F(LobbyWindows, UnknownTenantsAndOfflineLeaveEverythingAsItWas) {
+  StartProgram();
+  CControlUI* error = Ctl(Tenants(), u"error.text");
+  ASSERT_NE(error, nullptr);
+  EXPECT_FALSE(error->IsVisible());
+
+  // Refused before anything is sent: the production suffix alone.
+  Type(Tenants(), u"domain.richedit", u".olvex.example");
+  ASSERT_TRUE(Click(Tenants(), u"confirm.btn"));
+  EXPECT_TRUE(error->IsVisible());
+  Type(Tenants(), u"domain.richedit", u"nosuch");
+  EXPECT_FALSE(error->IsVisible()) << "typing hides the error";
+
+  // Offline: the box, nothing queued, the button as it was.
+  os::SetOnlineForTesting(false);
+  ASSERT_TRUE(Click(Tenants(), u"confirm.btn"));
+  ASSERT_EQ(m_boxes.Calls().size(), 1u);
+  EXPECT_EQ(m_boxes.Calls()[0].text, lobby::texts::kOffline);
+  EXPECT_EQ(m_boxes.Calls()[0].caption, lobby::texts::kCaption);
+  EXPECT_EQ(m_boxes.Calls()[0].owner, Hwnd<CTenantsWnd>());
+  ExpectButton(Tenants(), u"confirm.btn", true);
+
+  // A tenant the back end does not know: the error, the button back, no files.
+  os::SetOnlineForTesting(true);
+  ASSERT_TRUE(Click(Tenants(), u"confirm.btn"));
+  ASSERT_TRUE(PumpUntil([&] { return error->IsVisible(); }));
+  ExpectButton(Tenants(), u"confirm.btn", true);
+  EXPECT_EQ(RestCalls(), (Calls{"GET /kpr/ov-user-api-ntk/company/url/nosuch.olvex.example"}));
+  EXPECT_FALSE(m_dir.Has("init.ini"));
+  EXPECT_FALSE(m_dir.Has("tenants-cfg.ini"));
+  EXPECT_TRUE(IsWindowVisible(Hwnd<CTenantsWnd>()));
+  EXPECT_FALSE(IsWindowVisible(Hwnd<CStartWnd>()));
+}
+
+TEST_F(LobbyWindows, HistoryPopupPicksReconfirmsAndClears) {
+  // Two remembered tenants with a gap between them, and an entry that is no host name.
+  m_dir.Write("tenants-cfg.ini",
+              "[sub0]\nurl=demo.olvex.example\nname=演示学校\nlogo=https://pictures.olvex.example/logos/demo.png\n"
+              "[sub3]\nurl=lab.test.olvex.example\nname=实验学院\nlogo=\n"
+              "[sub4]\nurl=bad host/../x\nname=坏\nlogo=\n");
+  const std::string historyBefore = m_dir.Read("tenants-cfg.ini");
+  StartProgram();
+  ASSERT_EQ(Tenants()->m_listTenants.size(), 2u);
+  EXPECT_EQ(Text(Tenants(), u"domain.richedit"), "demo.olvex.example");
+  ExpectButton(Tenants(), u"confirm.btn", true);
+  EXPECT_TRUE(Ctl(Tenants(), u"combo.btn")->IsVisible());
+
+  // The popup: a row per tenant; the logo that is not cached yet is fetched and shown.
+  ASSERT_TRUE(Click(Tenants(), u"combo.btn"));
+  CTenantsListWin* popup = Tenants()->m_pTenantsListWin;
+  ASSERT_NE(popup, nullptr);
+  ASSERT_TRUE(IsWindow(Tenants()->m_hTenantsListWnd));
+  EXPECT_NE(Ctl(Tenants(), u"combo.btn")->GetBkImage().find(u"combo_close_icon"), std::u16string::npos);
+  CControlUI* demoLogo = Ctl(popup, u"demo.olvex.example.logo");
+  ASSERT_NE(demoLogo, nullptr);
+  ASSERT_NE(Ctl(popup, u"lab.test.olvex.example.logo"), nullptr);
+  EXPECT_EQ(Ctl(popup, u"lab.test.olvex.example.logo")->GetBkImage(), u"file='image\\logo.png'");
+  const std::u16string cached = Utf8ToWide((m_dir.Dir() / "image" / "demo.olvex.example.png").string());
+  ASSERT_TRUE(PumpUntil([&] { return demoLogo->GetBkImage() == cached; }));
+  EXPECT_TRUE(m_dir.Has("image/demo.olvex.example.png"));
+
+  // A row click puts its domain into the field; the popup goes and the combo icon turns back.
+  CControlUI* labRow = Ctl(popup, u"lab.test.olvex.example.logo")->GetParent()->GetParent();
+  ASSERT_NE(labRow, nullptr);
+  EXPECT_EQ(labRow->GetUserData(), u"lab.test.olvex.example");
+  popup->GetPaintManager().SendNotify(labRow, kNotifyItemClick);
+  ASSERT_TRUE(PumpUntil([&] { return !IsWindow(Tenants()->m_hTenantsListWnd); }));
+  EXPECT_EQ(Text(Tenants(), u"domain.richedit"), "lab.test.olvex.example");
+  ASSERT_TRUE(PumpUntil([&] { return Ctl(Tenants(), u"combo.btn")->GetBkImage().find(u"combo_open_icon") != std::u16string::npos; }));
+  EXPECT_TRUE(RestCalls().empty()) << "a pick alone sends nothing";
+
+  // Confirming a remembered tenant keeps the history file; "init.ini" follows the answer.
+  ASSERT_TRUE(Click(Tenants(), u"confirm.btn"));
+  ASSERT_TRUE(PumpUntil([] { return IsWindowVisible(Hwnd<CStartWnd>()); }));
+  EXPECT_EQ(m_dir.Read("tenants-cfg.ini"), historyBefore);
+  EXPECT_EQ(IniValue(u"init.ini", u"companyinfo", u"domain"), SampleData::kTestTenant);
+  EXPECT_EQ(IniValue(u"init.ini", u"companyinfo", u"name"), "奥维实验学院");
+
+  // Back to the tenant window, open the popup again and clear: "init.ini" survives.
+  ASSERT_TRUE(Click(Login(), u"switch.tenants.btn"));
+  ASSERT_TRUE(PumpUntil([] { return IsWindowVisible(Hwnd<CTenantsWnd>()) && !IsWindowVisible(Hwnd<CStartWnd>()); }));
+  ASSERT_TRUE(Click(Tenants(), u"combo.btn"));
+  popup = Tenants()->m_pTenantsListWin;
+  ASSERT_TRUE(IsWindow(Tenants()->m_hTenantsListWnd));
+  ASSERT_TRUE(Click(popup, u"clear.btn"));
+  ASSERT_TRUE(PumpUntil([&] { return !IsWindow(Tenants()->m_hTenantsListWnd) && Tenants()->m_listTenants.empty(); }));
+  EXPECT_FALSE(m_dir.Has("tenants-cfg.ini"));
+  EXPECT_EQ(Text(Tenants(), u"domain.richedit"), "");
+  EXPECT_FALSE(Ctl(Tenants(), u"combo.btn")->IsVisible());
+  ExpectButton(Tenants(), u"confirm.btn", false);
+  EXPECT_EQ(IniValue(u"init.ini", u"companyinfo", u"domain"), SampleData::kTestTenant);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The login window.
+
+TEST_F(LobbyWindows, PasswordLoginRunsTheChainAndHandsOverToTheClassList) {
+  StartLoggedOut();
+  EXPECT_FALSE(IsWindowVisible(Hwnd<CTenantsWnd>()));
+  ExpectButton(Login(), u"login.btn", false);
+  TypePasswordLogin(u"138abc", u"x");
+  EXPECT_EQ(Text(Login(), u"phone.number.richedit.2"), "138") << "only the leading digits stay";
+  ExpectButton(Login(), u"login.btn", false);
+  TypePasswordLogin(Utf8ToWide(SampleData::kPhone), Utf8ToWide(SampleData::kPassword));
+  EXPECT_EQ(Ctl<CTabLayoutUI>(Login(), u"verification.code.and.pwd.tablayout")->GetCurSel(), 1);
+  ExpectButton(Login(), u"login.btn", true);
+
+  ASSERT_TRUE(Click(Login(), u"login.btn"));
+  ExpectButton(Login(), u"login.btn", false);
+  EXPECT_FALSE(Click(Login(), u"login.btn")) << "one login at a time";
+
+  ASSERT_TRUE(PumpUntil(HandedOver));
+  ASSERT_TRUE(PumpUntil([] { return RestCalls().size() >= 5; }));
+  EXPECT_EQ(RestCalls(), (Calls{kHasLogin, kPwdLogin, kUserSig, kUserInfo, kClassList}));
+  EXPECT_EQ(LastRequestTo("/ov-user/user/token/exist")->body, R"({"username":"13800138000"})");
+  EXPECT_EQ(LastRequestTo("/ov-user/user/login")->body,
+            std::string(R"({"username":"13800138000","password":")") + SampleData::kPasswordMd5 + "\"}");
+
+  const CGlobalData* g = Singleton<CGlobalData>::Peek();
+  ASSERT_NE(g, nullptr);
+  ASSERT_FALSE(g->m_strToken.empty());
+  EXPECT_EQ(LastRequestTo("/ov-vms/sig/get/usersig")->Header("Authorization"), g->m_strToken);
+  EXPECT_EQ(g->m_strTokenBase64, Base64Encode(g->m_strToken.data(), g->m_strToken.size()));
+  EXPECT_EQ(g->m_strPhone, SampleData::kPhone);
+  EXPECT_FALSE(g->m_strUserSig.empty());
+  EXPECT_EQ(g->m_strUserId, SampleData::kUserId);
+  EXPECT_EQ(WideToUtf8(g->m_strNickName), SampleData::kNickname);
+  EXPECT_EQ(g->m_strCompanyId, SampleData::kCompanyId);
+
+  CMeetingListWnd* list = Singleton<CMeetingListWnd>::Peek();
+  EXPECT_EQ(Text(list, u"name.text"), SampleData::kNickname);
+  EXPECT_EQ(Text(list, u"tenant.domain"), SampleData::kTenant);
+  EXPECT_EQ(IniValue(u"appconfig.ini", u"setting", u"phone.number"), SampleData::kPhone);
+  EXPECT_EQ(IniValue(u"appconfig.ini", u"setting", u"password"), "") << "not ticked: nothing remembered";
+  EXPECT_TRUE(m_boxes.Calls().empty());
+}
+
+TEST_F(LobbyWindows, SmsCodeLoginWithTheCountdown) {
+  StartLoggedOut();
+  EXPECT_EQ(Ctl<CTabLayoutUI>(Login(), u"verification.code.and.pwd.tablayout")->GetCurSel(), 0);
+  auto* smsBtn = Ctl<CButtonUI>(Login(), u"verification.code.btn");
+  ASSERT_NE(smsBtn, nullptr);
+
+  // A number that is no mobile number is refused before anything is sent.
+  Type(Login(), u"phone.number.richedit.1", u"12800138000");
+  ASSERT_TRUE(Click(Login(), u"verification.code.btn"));
+  ASSERT_EQ(m_boxes.Calls().size(), 1u);
+  EXPECT_EQ(m_boxes.Calls()[0].text, lobby::texts::kPhoneFormat);
+  m_boxes.Clear();
+
+  Type(Login(), u"phone.number.richedit.1", Utf8ToWide(SampleData::kPhone));
+  ASSERT_TRUE(Click(Login(), u"verification.code.btn"));
+  EXPECT_FALSE(smsBtn->IsEnabled()) << "one SMS request at a time";
+  ASSERT_TRUE(PumpUntil([&] { return smsBtn->GetUserData() == u"60"; }));
+  EXPECT_EQ(Text(Login(), u"verification.code.btn"), "60s");
+  ASSERT_TRUE(PumpUntil([&] { return smsBtn->GetUserData() == u"59"; }, 3000));
+  EXPECT_EQ(Text(Login(), u"verification.code.btn"), "59s");
+  ASSERT_TRUE(Click(Login(), u"verification.code.btn"));  // ignored during the countdown
+  PumpFor(200);
+  EXPECT_EQ(RestCalls(), (Calls{kSendCode}));
+  EXPECT_EQ(LastRequestTo("/ov-thrid/sms/sendcode")->body, R"({"phone":"13800138000"})");
+
+  ExpectButton(Login(), u"verification.code.login.btn", false);
+  Type(Login(), u"verification.code.richedit", Utf8ToWide(SampleData::kSmsCode));
+  ExpectButton(Login(), u"verification.code.login.btn", true);
+  ASSERT_TRUE(Click(Login(), u"verification.code.login.btn"));
+  // The login stops the countdown at once.
+  EXPECT_EQ(Text(Login(), u"verification.code.btn"), WideToUtf8(lobby::texts::kSmsAgain));
+  EXPECT_EQ(smsBtn->GetUserData(), u"");
+  EXPECT_FALSE(Login()->HasTimer(CStartWnd::kTimerCountdown));
+  ExpectButton(Login(), u"verification.code.login.btn", false);
+
+  ASSERT_TRUE(PumpUntil(HandedOver));
+  ASSERT_TRUE(PumpUntil([] { return RestCalls().size() >= 6; }));
+  EXPECT_EQ(RestCalls(), (Calls{kSendCode, kHasLogin, kCodeLogin, kUserSig, kUserInfo, kClassList}));
+  EXPECT_EQ(LastRequestTo("/ov-user/user/loginbycode")->body, R"({"phone":"13800138000","checkCode":"246810"})");
+  EXPECT_EQ(Text(Login(), u"verification.code.btn"), WideToUtf8(lobby::texts::kSmsGet));
+  EXPECT_EQ(Text(Login(), u"verification.code.richedit"), "");
+  EXPECT_EQ(IniValue(u"appconfig.ini", u"setting", u"phone.number"), SampleData::kPhone);
+  EXPECT_TRUE(m_boxes.Calls().empty());
+}
+
+TEST_F(LobbyWindows, SecondLoginQuestionCancelStopsOkLogsInHere) {
+  Backend().LoginToken();  // the user is logged in somewhere else
+  StartLoggedOut();
+  TypePasswordLogin(Utf8ToWide(SampleData::kPhone), Utf8ToWide(SampleData::kPassword));
+
+  m_boxes.Queue(IDCANCEL);
+  ASSERT_TRUE(Click(Login(), u"login.btn"));
+  ASSERT_TRUE(PumpUntil([&] { return m_boxes.Calls().size() == 1; }));
+  EXPECT_EQ(m_boxes.Calls()[0].text, lobby::texts::kSecondLogin);
+  EXPECT_EQ(m_boxes.Calls()[0].type, MB_OKCANCEL);
+  EXPECT_EQ(m_boxes.Calls()[0].owner, Hwnd<CStartWnd>());
+  ExpectButton(Login(), u"login.btn", true);
+  PumpFor(300);
+  EXPECT_EQ(RestCalls(), (Calls{kHasLogin})) << "Cancel sends nothing more";
+  EXPECT_TRUE(IsWindowVisible(Hwnd<CStartWnd>()));
+
+  m_boxes.Queue(IDOK);
+  ASSERT_TRUE(Click(Login(), u"login.btn"));
+  ASSERT_TRUE(PumpUntil(HandedOver));
+  ASSERT_EQ(m_boxes.Calls().size(), 2u);
+  EXPECT_EQ(m_boxes.Calls()[1].text, lobby::texts::kSecondLogin);
+  ASSERT_TRUE(PumpUntil([] { return RestCalls().size() >= 6; }));
+  EXPECT_EQ(RestCalls(), (Calls{kHasLogin, kHasLogin, kPwdLogin, kUserSig, kUserInfo, kClassList}));
+}
+
+struct RefusalCase {
+  const char* name;
+  bool byCode;
+  const char16_t* box;
+  Calls calls;
+};
+
+class LoginRefused : public LobbyWindows, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(LoginRefused, ShowsTheRefusalAndEnablesTheButtonAgain) {
+  const RefusalCase& c = GetParam();
+  StartLoggedOut();
+  const char16_t* button = c.byCode ? u"verification.code.login.btn" : u"login.btn";
+  if (c.byCode) {
+    Type(Login(), u"phone.number.richedit.1", Utf8ToWide(SampleData::kPhone));
+    Type(Login(), u"verification.code.richedit", u"000000");
+  } else {
+    TypePasswordLogin(Utf8ToWide(SampleData::kPhone), u"wrong#2024");
+  }
+  ASSERT_TRUE(Click(Login(), button));
+  ASSERT_TRUE(PumpUntil([&] { return m_boxes.Calls().size() == 1; }));
+  EXPECT_EQ(m_boxes.Calls()[0].text, c.box);
+  EXPECT_EQ(m_boxes.Calls()[0].caption, lobby::texts::kCaption);
+  ExpectButton(Login(), button, true);
+  PumpFor(300);
+  EXPECT_EQ(RestCalls(), c.calls);
+  EXPECT_TRUE(IsWindowVisible(Hwnd<CStartWnd>()));
+  EXPECT_EQ(Hwnd<CMeetingListWnd>(), 0u);
+  EXPECT_FALSE(m_dir.Has("appconfig.ini")) << "nothing remembered from a refused login";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, LoginRefused,
+    ::testing::Values(RefusalCase{"Password", false, lobby::texts::kPwdLoginRefused, {kHasLogin, kPwdLogin}},
+                      RefusalCase{"SmsCode", true, lobby::texts::kCodeLoginRefused, {kHasLogin, kCodeLogin}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct ChainFailureCase {
+  const char* name;
+  const char* method;
+  const char* path;
+  const char* reply;
+  std::u16string box;
+  Calls calls;
+};
+
+class ChainFails : public LobbyWindows, public ::testing::WithParamInterface<ChainFailureCase> {};
+
+// A later step of the chain fails: its box, and the chain goes no further.
+TEST_P(ChainFails, ShowsTheBoxAndStops) {
+  const ChainFailureCase& c = GetParam();
+  StartLoggedOut();
+  Backend().Script(c.method, c.path, ScriptedReply::Json(200, c.reply));
+  TypePasswordLogin(Utf8ToWide(SampleData::kPhone), Utf8ToWide(SampleData::kPassword));
+  ASSERT_TRUE(Click(Login(), u"login.btn"));
+  ASSERT_TRUE(PumpUntil([&] { return m_boxes.Calls().size() == 1; }));
+  EXPECT_EQ(m_boxes.Calls()[0].text, c.box);
+  PumpFor(300);
+  EXPECT_EQ(RestCalls(), c.calls);
+  EXPECT_TRUE(IsWindowVisible(Hwnd<CStartWnd>()));
+  EXPECT_EQ(Hwnd<CMeetingListWnd>(), 0u);
+  ExpectButton(Login(), u"login.btn", true);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, ChainFails,
+    ::testing::Values(
+        ChainFailureCase{"SignatureExpired", "POST", "/ov-vms/sig/get/usersig",
+                         R"({"code":211,"message":"登录已失效，请重新登录","data":null})", lobby::texts::kLoginExpired,
+                         {kHasLogin, kPwdLogin, kUserSig}},
+        ChainFailureCase{"UserInfoExpired", "GET", "/ov-user/user/", R"({"code":211,"message":"x","data":null})",
+                         lobby::texts::kLoginExpired, {kHasLogin, kPwdLogin, kUserSig, kUserInfo}},
+        ChainFailureCase{"UserInfoRefusedWithoutMessage", "GET", "/ov-user/user/", R"({"code":500,"message":""})",
+                         u"获取Saas用户信息失败: 500", {kHasLogin, kPwdLogin, kUserSig, kUserInfo}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LobbyWindows, OfflineLoginShowsTheBoxAndSendsNothing) {
+  StartLoggedOut();
+  os::SetOnlineForTesting(false);
+  TypePasswordLogin(Utf8ToWide(SampleData::kPhone), Utf8ToWide(SampleData::kPassword));
+  ASSERT_TRUE(Click(Login(), u"login.btn"));
+  Type(Login(), u"phone.number.richedit.1", Utf8ToWide(SampleData::kPhone));
+  Type(Login(), u"verification.code.richedit", Utf8ToWide(SampleData::kSmsCode));
+  ASSERT_TRUE(Click(Login(), u"verification.code.login.btn"));
+  ASSERT_EQ(m_boxes.Calls().size(), 2u);
+  for (const MessageBoxCall& call : m_boxes.Calls()) {
+    EXPECT_EQ(call.text, lobby::texts::kOffline);
+    EXPECT_EQ(call.owner, Hwnd<CStartWnd>());
+  }
+  ExpectButton(Login(), u"login.btn", true);
+  ExpectButton(Login(), u"verification.code.login.btn", true);
+  PumpFor(300);
+  EXPECT_TRUE(RestCalls().empty());
+}
+
+// The remembered password, with a keyring (run inside with_keyring.sh) and without one.
+TEST_F(LobbyWindows, RememberedPasswordNeedsTheKeyringAndGoesWhenUnticked) {
+  const char* mode = std::getenv("OLVEX_KEYRING");
+  const bool keyring = mode != nullptr && std::string(mode) == "private";
+  StartLoggedOut();
+  TypePasswordLogin(Utf8ToWide(SampleData::kPhone), Utf8ToWide(SampleData::kPassword));
+  ASSERT_TRUE(Ctl<COptionUI>(Login(), u"remember.pwd.option")->Activate());
+  EXPECT_EQ(IniValue(u"appconfig.ini", u"setting", u"save.pwd"), "1");
+  ASSERT_TRUE(Click(Login(), u"login.btn"));
+  ASSERT_TRUE(PumpUntil(HandedOver));
+
+  const std::string blob = IniValue(u"appconfig.ini", u"setting", u"password");
+  EXPECT_EQ(m_dir.Read("appconfig.ini").find(SampleData::kPassword), std::string::npos) << "never in the clear";
+  EXPECT_EQ(!blob.empty(), keyring);
+
+  // The next run fills the password in (only what the keyring can open) and ticks the option.
+  CloseProgram();
+  StartProgram();
+  EXPECT_EQ(Text(Login(), u"phone.number.richedit.2"), SampleData::kPhone);
+  EXPECT_EQ(Text(Login(), u"pwd.richedit"), keyring ? SampleData::kPassword : "");
+  auto* remember = Ctl<COptionUI>(Login(), u"remember.pwd.option");
+  ASSERT_NE(remember, nullptr);
+  EXPECT_TRUE(remember->IsSelected());
+
+  // Unticking forgets it at once.
+  ASSERT_TRUE(remember->Activate());
+  EXPECT_FALSE(remember->IsSelected());
+  EXPECT_EQ(IniValue(u"appconfig.ini", u"setting", u"save.pwd"), "0");
+  EXPECT_EQ(IniValue(u"appconfig.ini", u"setting", u"password"), "");
+}
+
+}  // namespace
