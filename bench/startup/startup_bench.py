@@ -2,7 +2,8 @@
 """Start-up benchmark: the program against a minimal Qt Widgets program showing one window.
 
 Each run starts the program on Qt's offscreen platform with OLVEX_REPORT_SHOWN=1 and measures the
-time from the start of the process to its first "olvex-shown <class>" line on stderr, then reads
+time from the start of the process to its "olvex-shown <class>" line for the tenant window
+(the yardstick's one window) on stderr, then reads
 its peak resident memory (VmHWM) and ends it. The two programs alternate, so both see the same
 machine. The program runs from a private copy of its folder (a fresh tenant choice: the tenant
 window), with private config and runtime folders.
@@ -30,7 +31,7 @@ def peak_rss_kib(pid):
     return 0
 
 
-def one_run(argv, env, timeout=30.0):
+def one_run(argv, env, wanted, timeout=30.0):
     start = time.monotonic()
     proc = subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                             stderr=subprocess.PIPE)
@@ -48,10 +49,10 @@ def one_run(argv, env, timeout=30.0):
             while b"\n" in pending:
                 line, pending = pending.split(b"\n", 1)
                 text = line.decode("utf-8", "replace")
-                if text.startswith(MARKER):
+                if text.startswith(MARKER) and text[len(MARKER):].strip() == wanted:
                     elapsed = time.monotonic() - start
                     return elapsed, peak_rss_kib(proc.pid), text[len(MARKER):].strip()
-        raise RuntimeError(f"{argv[0]} showed no window (exit {proc.poll()})")
+        raise RuntimeError(f"{argv[0]} did not show {wanted} (exit {proc.poll()})")
     finally:
         proc.kill()
         proc.wait()
@@ -84,11 +85,13 @@ def main():
 
         results = {"olvex-interact": [], "minimal": []}
         shown = {}
-        one_run([program], env)  # warm the file cache for both
-        one_run([baseline], env)
+        # The program's first run shows the tenant window (no tenant chosen yet).
+        runs = (("olvex-interact", [program], "TenantsWnd"), ("minimal", [baseline], "MinimalWindow"))
+        for _, argv, wanted in runs:  # warm the file cache for both
+            one_run(argv, env, wanted)
         for _ in range(args.runs):
-            for key, argv in (("olvex-interact", [program]), ("minimal", [baseline])):
-                t, rss, cls = one_run(argv, env)
+            for key, argv, wanted in runs:
+                t, rss, cls = one_run(argv, env, wanted)
                 results[key].append((t, rss))
                 shown[key] = cls
 

@@ -41,6 +41,8 @@ struct Case {
   const char* expectActive;  // class of the window active afterwards ("" = none of ours changed)
 };
 
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
 class HandOver : public ::testing::TestWithParam<Case> {
  protected:
   void SetUp() override {
