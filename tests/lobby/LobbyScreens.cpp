@@ -1,0 +1,168 @@
+// Drives the tenant window and the login window through their main looks against the local
+// back end and saves a picture of each into the folder given as the only argument: the tenant
+// window, its popup with a history, both login tabs. Meant for a real X server or Xvfb
+// (QT_QPA_PLATFORM=xcb); screenshots.sh beside this file runs it.
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "app/PathUtil.h"
+#include "app/TextUtil.h"
+#include "lobby/StartWnd.h"
+#include "lobby/TenantsWnd.h"
+#include "platform/toolkit/Application.h"
+#include "platform/toolkit/ButtonUI.h"
+#include "platform/toolkit/MessageBox.h"
+#include "platform/toolkit/OptionUI.h"
+#include "platform/toolkit/RichEditUI.h"
+#include "platform/toolkit/WindowFunctions.h"
+#include "platform/toolkit/WindowRegistry.h"
+#include "tests/support/LocalBackend.h"
+
+using namespace platform;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::uint32_t kStyle = WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU;
+
+bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    DispatchPostedMessages();
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+void Settle(int ms = 600) { PumpUntil([] { return false; }, ms); }
+
+RECT Union(RECT a, RECT b) {
+  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+
+// The screen's pixels under `area` (screen coordinates), a small margin around it.
+bool Save(const fs::path& file, RECT area) {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  const int m = 8;
+  QPixmap shot = screen->grabWindow(0, area.left - m, area.top - m, area.Width() + 2 * m, area.Height() + 2 * m);
+  const bool ok = !shot.isNull() && shot.save(QString::fromStdString(file.string()));
+  std::printf("%s %s (%dx%d)\n", ok ? "saved" : "FAILED", file.c_str(), shot.width(), shot.height());
+  return ok;
+}
+
+RECT RectOf(HWND h) {
+  RECT rc;
+  GetWindowRect(h, rc);
+  return rc;
+}
+
+template <class T = CControlUI>
+T* Ctl(WindowImplBase* w, const char16_t* name) {
+  T* c = w->FindControlAs<T>(name);
+  if (c == nullptr) std::fprintf(stderr, "no control %s\n", WideToUtf8(name).c_str());
+  return c;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
+    return 2;
+  }
+  const fs::path out = fs::absolute(argv[1]);
+  fs::create_directories(out);
+
+  olvex::test::LocalBackend backend;
+  setenv("OLVEX_BUILD_SETTINGS", backend.settingsFile().c_str(), 1);
+  const fs::path appDir = fs::path(backend.stateDir()) / "app";
+  fs::create_directories(appDir);
+  SetModuleDirForTesting(Utf8ToWide(appDir.string()));
+  // A history of three tenants, as after three confirmed picks.
+  {
+    std::FILE* f = std::fopen((appDir / "tenants-cfg.ini").c_str(), "w");
+    std::fputs(
+        "[sub0]\nurl=demo.olvex.example\nname=奥维在线课堂\nlogo=https://pictures.olvex.example/logos/demo.png\n"
+        "[sub1]\nurl=lab.test.olvex.example\nname=奥维实验学院\nlogo=https://pictures.olvex.example/logos/lab.png\n"
+        "[sub2]\nurl=edu.second.olvex.example\nname=二号校区\nlogo=http://pictures.olvex.example/logos/edu.png\n",
+        f);
+    std::fclose(f);
+  }
+
+  Application app(argc, argv);
+  const char* src = std::getenv("OLVEX_SOURCE_DIR");
+  Application::SetResourcePath(Utf8ToWide(std::string(src != nullptr ? src : OLVEX_SOURCE_DIR) + "/skin"));
+  ScopedMessageBoxAnswers boxes;  // nothing may wait for a person
+  int failures = 0;
+
+  CStartWnd* login = Singleton<CStartWnd>::GetInstance();
+  CTenantsWnd* tenants = Singleton<CTenantsWnd>::GetInstance();
+  if (login->Create(0, u"", kStyle) == 0 || tenants->Create(0, u"", kStyle) == 0) {
+    std::fprintf(stderr, "windows not created: %s %s\n", WideToUtf8(login->GetSkinError()).c_str(),
+                 WideToUtf8(tenants->GetSkinError()).c_str());
+    return 1;
+  }
+  login->CenterWindow();
+  tenants->CenterWindow();
+  login->Hide();
+  Settle();
+  failures += !Save(out / "tenants.png", RectOf(tenants->GetHWND()));
+
+  // The popup, its logos fetched.
+  if (auto* combo = Ctl<CButtonUI>(tenants, u"combo.btn")) combo->Activate();
+  PumpUntil([&] { return IsWindow(tenants->m_hTenantsListWnd); }, 3000);
+  PumpUntil([&] {
+    CControlUI* c = tenants->m_pTenantsListWin->FindControl(u"lab.test.olvex.example.logo");
+    return c != nullptr && c->GetBkImage().find(u"lab.test.olvex.example.png") != std::u16string::npos;
+  }, 5000);
+  Settle();
+  failures += !Save(out / "tenants_popup.png", Union(RectOf(tenants->GetHWND()), RectOf(tenants->m_hTenantsListWnd)));
+  DestroyWindow(tenants->m_hTenantsListWnd);
+  Settle(200);
+
+  // Confirm the first tenant: the login window with the tenant's branding, SMS-code tab.
+  if (auto* confirm = Ctl<CButtonUI>(tenants, u"confirm.btn")) confirm->Activate();
+  PumpUntil([&] { return IsWindowVisible(login->GetHWND()); }, 10000);
+  PumpUntil([&] {
+    CControlUI* c = login->FindControl(u"logo.control");
+    return c != nullptr && c->GetBkImage().find(u"image/logo.png") != std::u16string::npos &&
+           c->GetBkImage().find(u"file=") == std::u16string::npos;
+  }, 5000);
+  if (auto* e = Ctl<CRichEditUI>(login, u"phone.number.richedit.1")) e->SetText(u"13800138000");
+  if (auto* b = Ctl<CButtonUI>(login, u"verification.code.btn")) b->Activate();
+  PumpUntil([&] { return Ctl(login, u"verification.code.btn")->GetUserData() == u"60"; }, 5000);
+  Settle();
+  failures += !Save(out / "login_code.png", RectOf(login->GetHWND()));
+  if (auto* e = Ctl<CRichEditUI>(login, u"verification.code.richedit")) e->SetText(u"246810");
+  Settle(300);
+  failures += !Save(out / "login_code_ready.png", RectOf(login->GetHWND()));
+
+  // The password tab: empty password (grey button), then filled in (green).
+  if (auto* o = Ctl<COptionUI>(login, u"pwd.login.option")) o->Activate();
+  if (auto* e = Ctl<CRichEditUI>(login, u"phone.number.richedit.2")) e->SetText(u"13800138000");
+  Settle();
+  failures += !Save(out / "login_pwd.png", RectOf(login->GetHWND()));
+  if (auto* e = Ctl<CRichEditUI>(login, u"pwd.richedit")) e->SetText(u"Olvex#2024");
+  if (auto* o = Ctl<COptionUI>(login, u"remember.pwd.option")) o->Activate();
+  Settle(300);
+  failures += !Save(out / "login_pwd_ready.png", RectOf(login->GetHWND()));
+
+  for (const MessageBoxCall& c : boxes.Calls()) std::printf("box: %s\n", WideToUtf8(c.text).c_str());
+  DestroyWindow(tenants->GetHWND());
+  DestroyWindow(login->GetHWND());
+  Settle(300);
+  return failures == 0 ? 0 : 1;
+}
