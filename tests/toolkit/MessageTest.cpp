@@ -148,6 +148,43 @@ TEST_F(MessageTest, ModalLoopDeliversPostsAndReturnsTheCloseCode) {
   DestroyWindow(ho);
 }
 
+// The update window's case: a handler of a posted message runs the modal loop; messages posted
+// meanwhile (here by a worker thread) still reach their windows inside it.
+TEST_F(MessageTest, ModalLoopStartedFromAPostedMessageKeepsDelivering) {
+  RecordingWindow owner(u"sample_wnd.xml", u"StartWnd");
+  HWND ho = owner.Create(0, u"", WS_VISIBLE);
+  RecordingWindow dialog(u"sample_wnd.xml", u"UpdateWnd");
+  int modalResult = -1;
+  std::thread worker;
+  owner.onMessage = [&](Message& m) {
+    if (m.id != WM_USER + 13) return;
+    HWND hd = dialog.Create(ho, u"", 0);
+    ASSERT_NE(hd, 0u);
+    worker = std::thread([ho, hd] {
+      PostMessage(ho, WM_USER + 1);
+      PostMessage(hd, WM_USER + 2);
+    });
+    modalResult = dialog.ShowModal();
+  };
+  dialog.onMessage = [&](Message& m) {
+    if (m.id == WM_USER + 2) dialog.Close(IDOK);
+  };
+  PostMessage(ho, WM_USER + 13);
+  QEventLoop loop;
+  QTimer::singleShot(3000, &loop, &QEventLoop::quit);
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+    if (modalResult != -1) loop.quit();
+  });
+  poll.start(5);
+  loop.exec();
+  if (worker.joinable()) worker.join();
+  EXPECT_EQ(modalResult, IDOK);
+  // Handled inside the modal loop, before the handler that started it returned.
+  EXPECT_EQ(owner.custom, (std::vector<unsigned>{WM_USER + 1, WM_USER + 13}));
+  DestroyWindow(ho);
+}
+
 TEST_F(MessageTest, MessageBoxesAreAnsweredThroughTheSeam) {
   ScopedMessageBoxAnswers answers(IDOK);
   answers.Queue(IDCANCEL);
