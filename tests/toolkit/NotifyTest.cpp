@@ -4,6 +4,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QEnterEvent>
 #include <QLineEdit>
 #include <QTextEdit>
 #include <QTest>
@@ -246,6 +247,34 @@ TEST_F(NotifyTest, RichEditInsertsColouredTextAtTheCaretAndCopiesItsSelection) {
   edit->Cut();  // a read-only edit keeps its text
   EXPECT_EQ(edit->GetText(), u"老师  hello\nworld");
   EXPECT_EQ(edit->GetTextRange(9, 4), u"");
+}
+
+// The card's enter button: normal, hot under the mouse, pushed while pressed; drawn so.
+TEST_F(NotifyTest, ButtonDrawsHotAndPushedColours) {
+  auto* b = CreateControlAs<CButtonUI>(
+      u"Button", u"bkcolor=\"0xff32c27c\" hotbkcolor=\"0xff5bce96\" pushedbkcolor=\"0xff228756\" height=\"30\"");
+  auto* root = dynamic_cast<CContainerUI*>(w.GetPaintManager().GetRoot());
+  root->AddAt(b, 0);
+  w.GetPaintManager().UpdateLayout();
+  auto colourAt = [&] { return b->widget()->grab().toImage().pixelColor(2, 2).rgb() & 0xFFFFFF; };
+  EXPECT_EQ(b->GetCurrentBkColor(), 0xff32c27cu);
+  EXPECT_EQ(colourAt(), 0x32c27cu);
+  QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+  QCoreApplication::sendEvent(b->widget(), &enter);
+  EXPECT_EQ(b->GetCurrentBkColor(), 0xff5bce96u);
+  EXPECT_EQ(colourAt(), 0x5bce96u);
+  QTest::mousePress(b->widget(), Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+  EXPECT_EQ(b->GetCurrentBkColor(), 0xff228756u);
+  EXPECT_EQ(colourAt(), 0x228756u);
+  QTest::mouseRelease(b->widget(), Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(b->widget(), &leave);
+  EXPECT_EQ(b->GetCurrentBkColor(), 0xff32c27cu);
+  // Disabled: no hot colour, whatever the mouse does (the login button's grey comes from bkcolor).
+  b->SetEnabled(false);
+  b->SetBkColor(0xff656565);
+  QCoreApplication::sendEvent(b->widget(), &enter);
+  EXPECT_EQ(colourAt(), 0x656565u);
 }
 
 }  // namespace
