@@ -11,7 +11,9 @@
 #include <atomic>
 #include <mutex>
 
+#include "platform/toolkit/ControlUI.h"
 #include "platform/toolkit/ControlWidget.h"
+#include "platform/toolkit/PaintManagerUI.h"
 #include "platform/toolkit/FontResolver.h"
 #include "platform/toolkit/NativeWindows.h"
 #include "platform/toolkit/OwnedWindows.h"
@@ -120,6 +122,15 @@ Application::Application(int& argc, char** argv) : impl_(std::make_unique<Impl>(
   QFont f = ToQFont(FontSpec{u"微软雅黑", 12});
   QApplication::setFont(f);
   QApplication::setQuitOnLastWindowClosed(false);  // windows end the loop themselves
+  // The focused control of each window follows the keyboard focus ("setfocus"/"killfocus").
+  QObject::connect(impl_->app.get(), &QApplication::focusChanged, impl_->app.get(), [](QWidget* old, QWidget* now) {
+    CControlUI* was = ControlOfWidget(old);
+    CControlUI* is = ControlOfWidget(now);
+    if (was != nullptr && was->GetManager() != nullptr &&
+        (is == nullptr || is->GetManager() != was->GetManager()))
+      was->GetManager()->SetFocus(nullptr);
+    if (is != nullptr && is->GetManager() != nullptr) is->GetManager()->SetFocus(is);
+  });
   {
     std::lock_guard<std::mutex> lock(wake().mutex);
     wake().alive = true;

@@ -21,6 +21,14 @@ POINT WidgetPointToClient(const QWidget* w, const QPointF& local) {
   return POINT{p.x(), p.y()};
 }
 
+CControlUI* ControlOfWidget(QWidget* w) {
+  for (; w != nullptr; w = w->parentWidget()) {
+    if (auto* cw = dynamic_cast<ControlWidget*>(w)) return cw->control();
+    if (w->isWindow()) break;
+  }
+  return nullptr;
+}
+
 ControlWidget::ControlWidget(CControlUI* control) : control_(control) {
   setAttribute(Qt::WA_Hover, false);
   setMouseTracking(false);

@@ -44,6 +44,9 @@ class ControlWidget : public QWidget {
   bool shownByLayout_ = true;
 };
 
+// The control drawn by `w` or by its nearest drawing ancestor (editors sit inside theirs).
+CControlUI* ControlOfWidget(QWidget* w);
+
 // Window client coordinates of a point local to `w` (the window is the top-level widget).
 POINT WidgetPointToClient(const QWidget* w, const QPointF& local);
 

@@ -3,6 +3,8 @@
 #include <QCloseEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
+#include <QRegion>
 #include <QWindow>
 
 #include "platform/toolkit/WindowImplBase.h"
@@ -27,6 +29,12 @@ bool HostWidget::event(QEvent* e) {
 
 void HostWidget::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
+  // "roundcorner": the window's own shape.
+  if (isWindow() && (attrs_.roundCorner.cx > 0 || attrs_.roundCorner.cy > 0)) {
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()), attrs_.roundCorner.cx / 2.0, attrs_.roundCorner.cy / 2.0);
+    setMask(QRegion(path.toFillPolygon().toPolygon()));
+  }
   if (window_ == nullptr) return;
   window_->GetPaintManager().SetClientSize(SIZE{width(), height()});
   window_->DispatchInput(WM_SIZE, isMinimized() ? 1 : 0, MAKELPARAM(width(), height()));

@@ -277,4 +277,23 @@ TEST_F(NotifyTest, ButtonDrawsHotAndPushedColours) {
   EXPECT_EQ(colourAt(), 0x656565u);
 }
 
+TEST_F(NotifyTest, FocusMovesBetweenEditsWithKillAndSetFocusNotifications) {
+  auto* phone = w.FindControl(u"phone.richedit");
+  auto* pwd = w.FindControl(u"pwd.richedit");
+  phone->SetFocus();
+  pwd->SetFocus();
+  EXPECT_TRUE(pwd->IsFocused());
+  EXPECT_FALSE(phone->IsFocused());
+  std::vector<Note> focus;
+  for (const Note& n : w.notes)
+    if (n.type == u"setfocus" || n.type == u"killfocus") focus.push_back(n);
+  EXPECT_EQ(focus, (std::vector<Note>{{u"setfocus", u"phone.richedit"},
+                                      {u"killfocus", u"phone.richedit"},
+                                      {u"setfocus", u"pwd.richedit"}}));
+  // A focused control that goes leaves no focus behind.
+  auto* root = dynamic_cast<CContainerUI*>(w.GetPaintManager().GetRoot());
+  root->Remove(pwd);
+  EXPECT_EQ(w.GetPaintManager().GetFocus(), nullptr);
+}
+
 }  // namespace
