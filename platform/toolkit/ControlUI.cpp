@@ -4,7 +4,6 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTextLayout>
 
 #include <algorithm>
 
@@ -12,6 +11,7 @@
 #include "platform/toolkit/FontResolver.h"
 #include "platform/toolkit/ImageCache.h"
 #include "platform/toolkit/PaintManagerUI.h"
+#include "platform/toolkit/TextLayout.h"
 
 namespace platform {
 namespace {
@@ -290,45 +290,20 @@ void CControlUI::PaintText(QPainter& painter, const std::u16string& text, COLOR 
           rcItem_.Height() - textPadding_.top - textPadding_.bottom);
   if (r.width() <= 0 || r.height() <= 0) return;
   int h = (align & DT_CENTER) ? Qt::AlignHCenter : ((align & DT_RIGHT) ? Qt::AlignRight : Qt::AlignLeft);
-  QString qs = ToQt(text);
   QFontMetrics fm(font);
+  QStringList lines = LayoutLabelLines(ToQt(text), font, r.width(), r.height(), wordBreak, endEllipsis);
   if (!wordBreak) {
     int v = (align & DT_BOTTOM) ? Qt::AlignBottom : Qt::AlignVCenter;
-    if (endEllipsis) qs = fm.elidedText(qs, Qt::ElideRight, r.width());
-    painter.drawText(r, h | v | Qt::TextSingleLine, qs);
+    if (!lines.isEmpty()) painter.drawText(r, h | v | Qt::TextSingleLine, lines.front());
     return;
   }
-  // Word break: lay out lines; with end ellipsis the last line that fits is cut with "...".
-  QTextLayout layout(qs, font);
-  QTextOption option;
-  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-  layout.setTextOption(option);
-  layout.beginLayout();
-  std::vector<std::pair<int, int>> lines;
-  for (;;) {
-    QTextLine line = layout.createLine();
-    if (!line.isValid()) break;
-    line.setLineWidth(r.width());
-    lines.push_back({line.textStart(), line.textLength()});
-  }
-  layout.endLayout();
-  int lineHeight = fm.lineSpacing();
-  int fit = std::max(1, r.height() / std::max(1, lineHeight));
-  int shown = static_cast<int>(lines.size());
-  bool cut = shown > fit;
-  if (cut) shown = fit;
-  int total = shown * lineHeight;
+  const int lineHeight = fm.lineSpacing();
+  const int total = static_cast<int>(lines.size()) * lineHeight;
   int y = r.top();
   if (align & DT_VCENTER) y += (r.height() - total) / 2;
   else if (align & DT_BOTTOM) y += r.height() - total;
-  for (int i = 0; i < shown; ++i) {
-    QString part = qs.mid(lines[i].first, lines[i].second);
-    if (i == shown - 1 && cut) {
-      part = qs.mid(lines[i].first);
-      part = endEllipsis ? fm.elidedText(part, Qt::ElideRight, r.width()) : qs.mid(lines[i].first, lines[i].second);
-    }
-    while (part.endsWith(u'\n')) part.chop(1);
-    painter.drawText(QRect(r.left(), y, r.width(), lineHeight), h | Qt::AlignVCenter | Qt::TextSingleLine, part);
+  for (const QString& line : lines) {
+    painter.drawText(QRect(r.left(), y, r.width(), lineHeight), h | Qt::AlignVCenter | Qt::TextSingleLine, line);
     y += lineHeight;
   }
 }

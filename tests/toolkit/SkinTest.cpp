@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <QFile>
+#include <QFontMetrics>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -12,6 +13,7 @@
 #include "platform/toolkit/ButtonUI.h"
 #include "platform/toolkit/ControlFactory.h"
 #include "platform/toolkit/ControlWidget.h"
+#include "platform/toolkit/FontResolver.h"
 #include "platform/toolkit/GifAnimUI.h"
 #include "platform/toolkit/ProgressUI.h"
 #include "platform/toolkit/HorizontalLayoutUI.h"
@@ -19,6 +21,7 @@
 #include "platform/toolkit/OptionUI.h"
 #include "platform/toolkit/RichEditUI.h"
 #include "platform/toolkit/SkinBuilder.h"
+#include "platform/toolkit/TextLayout.h"
 #include "platform/toolkit/VerticalLayoutUI.h"
 #include "tests/toolkit/ToolkitTestSupport.h"
 
@@ -301,6 +304,27 @@ TEST_F(SkinTest, ProgressKeepsItsValueInRange) {
   p->SetValue(-4);
   EXPECT_EQ(p->GetValue(), 0);
   delete p;
+}
+
+// What a label shows: one line cut with an ellipsis, or lines broken at words with the last one
+// that fits cut (the class card's title: 48 pixels high, two lines).
+TEST_F(SkinTest, LabelLinesBreakAtWordsAndEndWithAnEllipsis) {
+  QFont font = ToQFont(FontSpec{u"微软雅黑", 14});
+  const QString title = QStringLiteral("Introduction to the history of mathematics, part two of seven");
+  QStringList one = LayoutLabelLines(title, font, 120, 20, false, true);
+  ASSERT_EQ(one.size(), 1);
+  EXPECT_TRUE(one[0].endsWith(QChar(0x2026)));
+  EXPECT_LE(QFontMetrics(font).horizontalAdvance(one[0]), 120);
+  EXPECT_EQ(LayoutLabelLines(title, font, 120, 20, false, false), QStringList{title});  // no cut without the flag
+
+  const QString longer = title + QStringLiteral(", with exercises, answers and a long list of further reading");
+  QStringList two = LayoutLabelLines(longer, font, 224, 48, true, true);
+  ASSERT_EQ(two.size(), 48 / QFontMetrics(font).lineSpacing());
+  EXPECT_TRUE(two.back().endsWith(QChar(0x2026)));
+  EXPECT_TRUE(longer.startsWith(two.front())) << two.join(QStringLiteral("|")).toStdString();
+  // Room enough: every word shown, nothing cut.
+  QStringList all = LayoutLabelLines(QStringLiteral("short title"), font, 224, 48, true, true);
+  EXPECT_EQ(all, QStringList{QStringLiteral("short title")});
 }
 
 }  // namespace
