@@ -508,7 +508,10 @@ LRESULT CStartWnd::HandleCustomMessage(Message& msg, bool& handled) {
       const lobby::LoginMode mode = lobby::ModeOf(r->password);
       lobby::NextStep next = lobby::AfterUserHasLogin(r->hasToken, mode);
       if (next == lobby::NextStep::kAskSecondLogin) {
+        // The question waits for the user, not for the back end: no watchdog meanwhile.
+        KillTimer(kTimerWatchdog);
         const int answer = lobby::ShowBox(GetHWND(), lobby::texts::kSecondLogin, MB_OKCANCEL);
+        if (m_gate.Busy()) ArmWatchdog();
         next = lobby::AfterSecondLoginAnswer(answer == IDOK, mode);
       }
       if (next == lobby::NextStep::kStop) {

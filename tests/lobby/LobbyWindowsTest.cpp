@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -23,6 +24,7 @@
 #include "lobby/TenantsWnd.h"
 #include "net/Messages.h"
 #include "platform/os/Network.h"
+#include "platform/os/OpenUrl.h"
 #include "platform/toolkit/Application.h"
 #include "platform/toolkit/ButtonUI.h"
 #include "platform/toolkit/MessageBox.h"
@@ -566,6 +568,37 @@ TEST_F(LobbyWindows, OfflineLoginShowsTheBoxAndSendsNothing) {
   PumpFor(300);
   EXPECT_TRUE(RestCalls().empty());
 }
+
+struct FindPasswordCase {
+  const char* name;
+  const char16_t* domain;
+  const char* opened;  // what the opener got, one argument per line; "" = not started
+};
+
+class FindPassword : public LobbyWindows, public ::testing::WithParamInterface<FindPasswordCase> {};
+
+// The page opens from the tenant's host name only, handed over as one argument (no shell).
+TEST_P(FindPassword, OpensTheTenantsPageOnlyForAHostName) {
+  const FindPasswordCase& c = GetParam();
+  const std::string record = (m_dir.Dir() / "opened.txt").string();
+  const std::string opener = (m_dir.Dir() / "opener.sh").string();
+  m_dir.Write("opener.sh", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + record + ".part\" && mv \"" + record + ".part\" \"" +
+                               record + "\"\n");
+  std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+  os::SetUrlOpenerForTesting(opener);
+  ASSERT_TRUE(lobby::WriteChosenTenant({c.domain, u"x", u""}));
+  StartProgram();
+  ASSERT_TRUE(Click(Login(), u"unremember.pwd.btn"));
+  const bool started = PumpUntil([&] { return std::filesystem::exists(record); }, 3000);
+  os::SetUrlOpenerForTesting("");
+  EXPECT_EQ(started ? m_dir.Read("opened.txt") : std::string(), c.opened);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Domains, FindPassword,
+    ::testing::Values(FindPasswordCase{"HostName", u"demo.olvex.example", "https://demo.olvex.example/#/mine/findPassword\n"},
+                      FindPasswordCase{"NotAHostName", u"demo.olvex.example/x y;touch z", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The remembered password, with a keyring (run inside with_keyring.sh) and without one.
 TEST_F(LobbyWindows, RememberedPasswordNeedsTheKeyringAndGoesWhenUnticked) {
