@@ -154,7 +154,6 @@ class LobbyWindows : public ::testing::Test {
     PumpUntil([] { return Singleton<CStartWnd>::Peek() == nullptr && Singleton<CTenantsWnd>::Peek() == nullptr; }, 10000);
     // The class list's object may exist without a window (it keeps the logo for later).
     Singleton<CMeetingListWnd>::DestroyInstance();
-    Application::IsQuitPending();
   }
 
   template <class W>
