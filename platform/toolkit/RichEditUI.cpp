@@ -52,6 +52,9 @@ struct CRichEditUI::Impl {
   QPointer<QLineEdit> line;
   bool silent = false;
   bool limiting = false;
+  // Kept here so that switching between the single- and multi-line editor keeps them.
+  QString prompt;
+  bool vscroll = true;
 };
 
 CRichEditUI::CRichEditUI() : impl_(new Impl) { Rebuild(); }
@@ -93,6 +96,8 @@ void CRichEditUI::Rebuild() {
     e->setFrame(false);
     e->setEchoMode(password_ ? QLineEdit::Password : QLineEdit::Normal);
     e->setReadOnly(readOnly_);
+    e->setPlaceholderText(impl_->prompt);
+    if (maxChar_ > 0) e->setMaxLength(maxChar_);
     e->setText(ToQt(old));
     QObject::connect(e, &QLineEdit::textChanged, e, [changed](const QString&) { changed(); });
     QObject::connect(e, &QLineEdit::returnPressed, e, [this] {
@@ -111,8 +116,9 @@ void CRichEditUI::Rebuild() {
     e->setReadOnly(readOnly_);
     e->setPlainText(ToQt(old));
     e->viewport()->setAutoFillBackground(false);
+    e->setPlaceholderText(impl_->prompt);
     e->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    e->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    e->setVerticalScrollBarPolicy(impl_->vscroll ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     QObject::connect(e, &QTextEdit::textChanged, e, changed);
     auto* filter = new EditorFilter(
         [this] {
@@ -318,11 +324,13 @@ void CRichEditUI::SetAttribute(std::u16string_view name, std::u16string_view val
   else if (name == u"wantreturn") SetWantReturn(ParseBool(value));
   else if (name == u"maxchar" || name == u"maxchars" || name == u"limittext") SetLimitText(ParseInt(value).value_or(0));
   else if (name == u"vscrollbar") {
+    impl_->vscroll = ParseBool(value);
     if (impl_->text)
-      impl_->text->setVerticalScrollBarPolicy(ParseBool(value) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+      impl_->text->setVerticalScrollBarPolicy(impl_->vscroll ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
   } else if (name == u"tipvalue" || name == u"prompttext") {
-    if (impl_->line) impl_->line->setPlaceholderText(ToQt(value));
-    if (impl_->text) impl_->text->setPlaceholderText(ToQt(value));
+    impl_->prompt = ToQt(value);
+    if (impl_->line) impl_->line->setPlaceholderText(impl_->prompt);
+    if (impl_->text) impl_->text->setPlaceholderText(impl_->prompt);
   } else {
     CControlUI::SetAttribute(name, value);
     if (editor() != nullptr) ApplyEditorStyle(editor(), *this);

@@ -136,6 +136,22 @@ TEST_F(NotifyTest, PasswordFieldMasksItsText) {
   EXPECT_EQ(pwd->GetText(), u"secret");
 }
 
+TEST_F(NotifyTest, SwitchingToAPasswordFieldKeepsThePromptAndTheLimit) {
+  // The kind of editor may be given after the prompt and limit: switching keeps both.
+  auto* edit = new CRichEditUI;
+  edit->SetAttribute(u"prompttext", u"请输入密码");
+  edit->SetAttribute(u"maxchar", u"4");
+  edit->SetAttribute(u"password", u"true");
+  auto* root = dynamic_cast<CContainerUI*>(w.GetPaintManager().GetRoot());
+  root->Add(edit);
+  w.GetPaintManager().UpdateLayout();
+  auto* line = dynamic_cast<QLineEdit*>(edit->editor());
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->placeholderText(), QStringLiteral("请输入密码"));
+  QTest::keyClicks(line, "abcdef");
+  EXPECT_EQ(edit->GetText(), u"abcd");
+}
+
 TEST_F(NotifyTest, ListRowPressSendsItemClickFromTheRowEvenOverItsLabels) {
   auto* list = CreateControlAs<CListUI>(u"List", u"name=\"tenants.list\"");
   for (const char16_t* domain : {u"a.example", u"b.example"}) {
