@@ -20,6 +20,7 @@
 #include "meeting/Routine.h"
 #include "net/DownloadTask.h"
 #include "net/HttpRequst.h"
+#include "net/HttpUtil.h"
 #include "platform/os/Network.h"
 #include "platform/os/OpenUrl.h"
 #include "platform/toolkit/ButtonUI.h"
@@ -54,6 +55,8 @@ std::u16string TextOf(CControlUI* c) { return c != nullptr ? c->GetText() : std:
 }  // namespace
 
 CStartWnd::CStartWnd() {
+  // libcurl's one-time set-up is not thread-safe: make it here, before the workers start.
+  CHttpUtil::GlobalInit();
   CDownloadQueue::GetInstance();
   CRequestQueue::GetInstance();
   Singleton<CRoutine>::GetInstance();
