@@ -1,10 +1,12 @@
 #include "net/HttpUtil.h"
 
 #include <curl/curl.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <vector>
 
 #include "app/BuildSettings.h"
@@ -86,14 +88,21 @@ int JsonExchange(const std::string& url, const HttpHeaderMap& headers, const std
   return static_cast<int>(curl_easy_perform(curl.get()));
 }
 
-// The whole file plus a terminating zero byte; false when it cannot be read.
+// The whole file plus a terminating zero byte; false when it cannot be read. Only a regular
+// file counts: a folder opens too, but its "length" is a huge seek offset, not a size.
 bool ReadWholeFile(const std::string& path, std::vector<char>& buffer, size_t& length) {
   std::unique_ptr<FILE, int (*)(FILE*)> fh(std::fopen(path.c_str(), "rb"), &std::fclose);
   if (!fh) return false;
+  struct stat st {};
+  if (::fstat(::fileno(fh.get()), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   if (std::fseek(fh.get(), 0, SEEK_END) != 0) return false;
   long end = std::ftell(fh.get());
   if (end < 0 || std::fseek(fh.get(), 0, SEEK_SET) != 0) return false;
-  buffer.assign(static_cast<size_t>(end) + 1, '\0');
+  try {
+    buffer.assign(static_cast<size_t>(end) + 1, '\0');
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
   length = std::fread(buffer.data(), 1, static_cast<size_t>(end), fh.get());
   return length == static_cast<size_t>(end);
 }

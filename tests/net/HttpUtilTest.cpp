@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -160,11 +161,17 @@ TEST_F(UploadTest, EmptyFileGoesAsAnEmptyPart) {
             std::string::npos);
 }
 
-TEST_F(UploadTest, MissingFileIsMinusOneAndNothingIsSent) {
-  std::string reply;
-  EXPECT_EQ(CHttpUtil::HttpPostFile(Url("/t/upload"), {}, Backend().stateDir() + "/missing.zip", reply), -1);
-  EXPECT_TRUE(Backend().Requests().empty());
-  EXPECT_NE(ReadLog().find("fh == NULL"), std::string::npos);
+TEST_F(UploadTest, UnreadableFileIsMinusOneAndNothingIsSent) {
+  // A folder opens for reading too; its seek offset is no length to read.
+  std::string folder = Backend().stateDir() + "/upload-folder.zip";
+  std::filesystem::create_directories(folder);
+  for (const std::string& path : {Backend().stateDir() + "/missing.zip", folder}) {
+    SCOPED_TRACE(path);
+    std::string reply;
+    EXPECT_EQ(CHttpUtil::HttpPostFile(Url("/t/upload"), {}, path, reply), -1);
+    EXPECT_TRUE(Backend().Requests().empty());
+    EXPECT_NE(ReadLog().find("fh == NULL"), std::string::npos);
+  }
 }
 
 }  // namespace
