@@ -1,5 +1,7 @@
 #include "platform/toolkit/OptionUI.h"
 
+#include <memory>
+
 #include "platform/toolkit/PaintManagerUI.h"
 
 namespace platform {
@@ -21,7 +23,9 @@ void COptionUI::Selected(bool selected, bool notify) {
 }
 
 bool COptionUI::Activate() {
-  if (!CButtonUI::Activate()) return false;
+  // The click's receiver may remove the option, or destroy its window, before it is selected.
+  std::weak_ptr<bool> alive = aliveToken();
+  if (!CButtonUI::Activate() || alive.expired()) return false;
   if (!group_.empty()) Selected(true);
   else Selected(!selected_);
   return true;

@@ -9,6 +9,8 @@
 #include <QTextEdit>
 #include <QTest>
 
+#include <algorithm>
+
 #include "platform/toolkit/ButtonUI.h"
 #include "platform/toolkit/ControlFactory.h"
 #include "platform/toolkit/ControlWidget.h"
@@ -175,6 +177,55 @@ TEST_F(NotifyTest, ListRowPressSendsItemClickFromTheRowEvenOverItsLabels) {
   EXPECT_EQ(clicks[0].sender, u"b.example.row");
   EXPECT_EQ(list->GetCurSel(), 1);
   EXPECT_EQ(w.FindControl(u"b.example.row")->GetUserData(), u"b.example");
+}
+
+// A click's receiver may remove the clicked control or destroy the whole window; the control
+// must not touch itself afterwards (an option would select itself after the click).
+struct ClickEnder : toolkit_test::RecordingWindow {
+  std::u16string target;
+  bool destroy = false;
+  void Notify(TNotifyUI& msg) override {
+    RecordingWindow::Notify(msg);
+    if (msg.sType != u"click" || msg.pSender->GetName() != target) return;
+    if (destroy) DestroyWindow(GetHWND());
+    else dynamic_cast<CContainerUI*>(msg.pSender->GetParent())->Remove(msg.pSender);
+  }
+};
+
+TEST(NotifyClickEnds, ReceiverRemovesTheControlOrDestroysTheWindow) {
+  toolkit_test::SetUpToolkit();
+  const struct {
+    const char16_t* target;
+    bool destroy;
+  } cases[] = {{u"opt.b", false}, {u"opt.free", false}, {u"login.btn", false}, {u"opt.b", true},
+               {u"opt.free", true}, {u"login.btn", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.target, c.target + std::char_traits<char16_t>::length(c.target)) +
+                 (c.destroy ? " destroy" : " remove"));
+    std::vector<std::u16string> finals;
+    auto* w = new ClickEnder;
+    w->target = c.target;
+    w->destroy = c.destroy;
+    w->deleteOnFinal = true;
+    w->finalLog = &finals;
+    HWND h = w->Create(0, u"", WS_VISIBLE);
+    ASSERT_NE(h, 0u);
+    w->GetPaintManager().UpdateLayout();
+    CControlUI* control = w->FindControl(c.target);
+    auto* first = w->FindControlAs<COptionUI>(u"opt.a");
+    QTest::mouseClick(control->widget(), Qt::LeftButton, Qt::NoModifier, control->widget()->rect().center());
+    toolkit_test::Pump();
+    if (c.destroy) {
+      EXPECT_FALSE(IsWindow(h));
+      EXPECT_EQ(finals.size(), 1u);
+      continue;
+    }
+    EXPECT_EQ(w->FindControl(c.target), nullptr);
+    EXPECT_TRUE(first->IsSelected());  // the removed option took no part in the group
+    EXPECT_TRUE(std::none_of(w->notes.begin(), w->notes.end(),
+                             [](const toolkit_test::RecordingWindow::Note& n) { return n.type == u"selectchanged"; }));
+    DestroyWindow(h);
+  }
 }
 
 // The window sees a press once before the controls; keeping it stops the click.
