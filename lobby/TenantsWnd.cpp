@@ -217,7 +217,9 @@ void CTenantsListWin::InitWindow() {
   std::u16string pictureDir;
   for (const TenantItem& t : m_listTenants) {
     std::u16string logo = u"file='image\\logo.png'";
-    const std::u16string fileName = lobby::TenantLogoFileName(t.domain);
+    // The name the download stores the picture under, so that the cache is found again.
+    std::u16string fileName = lobby::TenantLogoFileName(t.domain);
+    if (!fileName.empty()) fileName = SafePictureFileName(fileName);
     if (!t.logoUrl.empty() && !fileName.empty()) {
       if (pictureDir.empty()) pictureDir = EnsurePictureDir();
       const std::u16string cached = pictureDir + u"/" + fileName;

@@ -359,6 +359,32 @@ TEST_F(LobbyWindows, HistoryPopupPicksReconfirmsAndClears) {
   EXPECT_EQ(IniValue(u"init.ini", u"companyinfo", u"domain"), SampleData::kTestTenant);
 }
 
+// A logo fetched once is taken from the picture folder when the popup opens again, also for a
+// domain that the download has to store under a changed file name (the colon of a port).
+TEST_F(LobbyWindows, PopupFetchesEachTenantLogoOnce) {
+  m_dir.Write("tenants-cfg.ini",
+              "[sub0]\nurl=demo.olvex.example:8443\nname=演示学校\nlogo=https://pictures.olvex.example/logos/demo.png\n");
+  StartProgram();
+  ASSERT_EQ(Tenants()->m_listTenants.size(), 1u);
+  const auto logoFetches = [] {
+    size_t n = 0;
+    for (const auto& r : Backend().Requests()) n += r.path.ends_with("/logos/demo.png") ? 1 : 0;
+    return n;
+  };
+  for (int opening = 1; opening <= 2; ++opening) {
+    SCOPED_TRACE(opening);
+    ASSERT_TRUE(Click(Tenants(), u"combo.btn"));
+    ASSERT_TRUE(IsWindow(Tenants()->m_hTenantsListWnd));
+    CControlUI* logo = Ctl(Tenants()->m_pTenantsListWin, u"demo.olvex.example:8443.logo");
+    ASSERT_NE(logo, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return logo->GetBkImage().find(u"/image/demo.olvex.example") != std::u16string::npos; }));
+    PumpFor(300);
+    EXPECT_EQ(logoFetches(), 1u);
+    DestroyWindow(Tenants()->m_hTenantsListWnd);
+    ASSERT_TRUE(PumpUntil([] { return !IsWindow(Tenants()->m_hTenantsListWnd); }));
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // The login window.
 
