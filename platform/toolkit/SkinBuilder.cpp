@@ -246,6 +246,7 @@ class Builder {
     }
     Builder inner(manager_, creator_, folder_);
     inner.depth_ = depth_;
+    inner.nesting_ = nesting_;
     SkinResult r = inner.RunInclude(f.readAll(), source);
     --depth_;
     if (!r.ok()) {
@@ -295,7 +296,10 @@ class Builder {
     if (const std::u16string* defaults = manager_.GetDefaultAttributeList(cls)) c->ApplyAttributeList(*defaults);
     for (const auto& a : xml.attributes()) c->SetAttribute(ToStd(a.name().toString()), ToStd(a.value().toString()));
     if (auto* box = dynamic_cast<CContainerUI*>(c)) {
-      ReadChildren(xml, box, cls);
+      // Reading recurses once per level: a bound keeps a hostile file from exhausting the stack.
+      if (++nesting_ > kMaxNesting) Fail(xml, u"controls nested too deep");
+      else ReadChildren(xml, box, cls);
+      --nesting_;
     } else {
       // Leaf controls may not hold controls.
       while (!xml.atEnd() && error_.empty()) {
@@ -317,7 +321,9 @@ class Builder {
   std::u16string file_;
   std::u16string error_;
   int nextFont_ = 0;
-  int depth_ = 0;
+  int depth_ = 0;    // Include levels
+  int nesting_ = 0;  // container levels, across includes
+  static constexpr int kMaxNesting = 256;
 };
 
 std::u16string FolderOf(const std::u16string& path) {

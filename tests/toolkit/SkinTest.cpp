@@ -146,7 +146,10 @@ TEST_F(SkinTest, MalformedSkinsFailWithAClearErrorAndNoControls) {
     const char16_t* xml;
     const char16_t* clue;
   };
+  std::u16string deep = u"<Window>";
+  for (int i = 0; i < 100000; ++i) deep += u"<VerticalLayout>";
   const Bad cases[] = {
+      {deep.c_str(), u"controls nested too deep"},
       {u"<Window><VerticalLayout><Label text=\"a\"></VerticalLayout></Window>", u"line 1"},
       {u"<Window><Label bkcolor=\"0xzz00ff00\"/></Window>", u"bad colour '0xzz00ff00' for 'bkcolor'"},
       {u"<Window><Label padding=\"1,a,3,4\"/></Window>", u"bad rectangle"},
