@@ -156,6 +156,7 @@ int DispatchPostedMessages() {
   for (;;) {
     Pending p;
     IMessageTarget* target = nullptr;
+    std::function<void()> wake;
     {
       std::lock_guard<std::mutex> lock(s.mutex);
       if (s.queue.empty()) break;
@@ -163,7 +164,11 @@ int DispatchPostedMessages() {
       s.queue.pop_front();
       auto it = s.windows.find(p.window);
       if (it != s.windows.end()) target = it->second.target;
+      // The handler may run a nested loop (a modal window, a message box): the messages still
+      // queued behind this one must wake that loop too, not wait for the next post.
+      if (!s.queue.empty() && target != nullptr) wake = s.wake;
     }
+    if (wake) wake();
     if (target != nullptr) {
       target->DeliverMessage(p.message);
       ++delivered;

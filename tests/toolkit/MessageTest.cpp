@@ -185,6 +185,38 @@ TEST_F(MessageTest, ModalLoopStartedFromAPostedMessageKeepsDelivering) {
   DestroyWindow(ho);
 }
 
+// Messages already queued behind the one whose handler runs the modal loop are delivered inside
+// it, without waiting for a later post to wake the loop.
+TEST_F(MessageTest, ModalLoopDeliversWhatWasQueuedBehindTheMessageThatStartedIt) {
+  RecordingWindow owner(u"sample_wnd.xml", u"StartWnd");
+  HWND ho = owner.Create(0, u"", WS_VISIBLE);
+  RecordingWindow dialog(u"sample_wnd.xml", u"UpdateWnd");
+  int modalResult = -1;
+  owner.onMessage = [&](Message& m) {
+    if (m.id == WM_USER + 13) {
+      ASSERT_NE(dialog.Create(ho, u"", 0), 0u);
+      // Only a guard against hanging: without the queued close the box ends as cancelled.
+      QTimer::singleShot(2000, [&] { dialog.Close(IDCANCEL); });
+      modalResult = dialog.ShowModal();
+    }
+    if (m.id == WM_USER + 14) dialog.Close(IDOK);
+  };
+  PostMessage(ho, WM_USER + 13);
+  PostMessage(ho, WM_USER + 1);
+  PostMessage(ho, WM_USER + 14);
+  QEventLoop loop;
+  QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+    if (modalResult != -1) loop.quit();
+  });
+  poll.start(5);
+  loop.exec();
+  EXPECT_EQ(modalResult, IDOK);
+  EXPECT_EQ(owner.custom, (std::vector<unsigned>{WM_USER + 1, WM_USER + 14, WM_USER + 13}));
+  DestroyWindow(ho);
+}
+
 TEST_F(MessageTest, MessageBoxesAreAnsweredThroughTheSeam) {
   ScopedMessageBoxAnswers answers(IDOK);
   answers.Queue(IDCANCEL);
