@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 
 #include <atomic>
 #include <thread>
@@ -23,6 +24,18 @@ class MessageTest : public ::testing::Test {
   void SetUp() override { toolkit_test::SetUpToolkit(); }
   void TearDown() override { toolkit_test::Pump(); }
 };
+
+// Runs the event loop (and with it the posted messages) until `done` holds or `timeoutMs` passes.
+void RunLoopUntil(const std::function<bool()>& done, int timeoutMs) {
+  QEventLoop loop;
+  QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+    if (done()) loop.quit();
+  });
+  poll.start(5);
+  loop.exec();
+}
 
 // Counts its destructions, so a record freed twice or never shows.
 struct CountedRecord {
@@ -88,14 +101,7 @@ TEST_F(MessageTest, PostsFromTwoThreadsArriveInEachThreadsOrderThroughTheLoop) {
   a.join();
   b.join();
   // Delivered by the loop itself (the wake hook), not by calling the dispatcher.
-  QEventLoop loop;
-  QTimer::singleShot(5000, &loop, &QEventLoop::quit);
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-    if (got.size() == 2 * kEach) loop.quit();
-  });
-  poll.start(5);
-  loop.exec();
+  RunLoopUntil([&] { return got.size() == 2 * kEach; }, 5000);
   ASSERT_EQ(got.size(), 2u * kEach);
   int next[2] = {0, 0};
   for (auto [thread, i] : got) EXPECT_EQ(i, next[thread]++);
@@ -170,14 +176,7 @@ TEST_F(MessageTest, ModalLoopStartedFromAPostedMessageKeepsDelivering) {
     if (m.id == WM_USER + 2) dialog.Close(IDOK);
   };
   PostMessage(ho, WM_USER + 13);
-  QEventLoop loop;
-  QTimer::singleShot(3000, &loop, &QEventLoop::quit);
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-    if (modalResult != -1) loop.quit();
-  });
-  poll.start(5);
-  loop.exec();
+  RunLoopUntil([&] { return modalResult != -1; }, 3000);
   if (worker.joinable()) worker.join();
   EXPECT_EQ(modalResult, IDOK);
   // Handled inside the modal loop, before the handler that started it returned.
@@ -204,14 +203,7 @@ TEST_F(MessageTest, ModalLoopDeliversWhatWasQueuedBehindTheMessageThatStartedIt)
   PostMessage(ho, WM_USER + 13);
   PostMessage(ho, WM_USER + 1);
   PostMessage(ho, WM_USER + 14);
-  QEventLoop loop;
-  QTimer::singleShot(5000, &loop, &QEventLoop::quit);
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-    if (modalResult != -1) loop.quit();
-  });
-  poll.start(5);
-  loop.exec();
+  RunLoopUntil([&] { return modalResult != -1; }, 5000);
   EXPECT_EQ(modalResult, IDOK);
   EXPECT_EQ(owner.custom, (std::vector<unsigned>{WM_USER + 1, WM_USER + 14, WM_USER + 13}));
   DestroyWindow(ho);
