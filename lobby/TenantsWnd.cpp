@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/BuildSettings.h"
+#include "app/Log.h"
 #include "app/TextUtil.h"
 #include "lobby/LobbyTexts.h"
 #include "lobby/LobbyUi.h"
@@ -135,7 +136,13 @@ void CTenantsWnd::OnDomainExist(DomainExistResult& r) {
     lobby::TenantHistory::Save(m_listTenants);
     if (m_pComboBtn != nullptr) m_pComboBtn->SetVisible(true);
   }
-  lobby::WriteChosenTenant({Utf8ToWide(r.domain), r.platformName, Utf8ToWide(r.logoUrl)});
+  // The login window reads its tenant from "init.ini": if it cannot be written, handing over
+  // would set the login window up for the tenant chosen before.
+  if (!lobby::WriteChosenTenant({Utf8ToWide(r.domain), r.platformName, Utf8ToWide(r.logoUrl)})) {
+    WriteLog(kLogModule, "StartWnd", __LINE__, 2, "CTenantsWnd: init.ini not written for %s", r.domain.c_str());
+    lobby::ShowBox(GetHWND(), lobby::texts::kNoInitFile);
+    return;
+  }
 
   CStartWnd* login = Singleton<CStartWnd>::GetInstance();
   if (login->GetHWND() == 0) {

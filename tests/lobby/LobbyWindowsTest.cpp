@@ -359,6 +359,31 @@ TEST_F(LobbyWindows, HistoryPopupPicksReconfirmsAndClears) {
   EXPECT_EQ(IniValue(u"init.ini", u"companyinfo", u"domain"), SampleData::kTestTenant);
 }
 
+// A confirmed tenant that cannot be stored must not hand over a login window set up for the
+// tenant chosen before: the tenant window stays and says so.
+TEST_F(LobbyWindows, TenantThatCannotBeStoredKeepsTheTenantWindow) {
+  ASSERT_TRUE(lobby::WriteChosenTenant({Utf8ToWide(SampleData::kTestTenant), u"实验学院", u""}));
+  StartProgram();
+  ASSERT_TRUE(PumpUntil([] { return RestCalls().size() >= 2; }));
+  ASSERT_TRUE(Click(Login(), u"switch.tenants.btn"));
+  ASSERT_TRUE(PumpUntil([] { return IsWindowVisible(Hwnd<CTenantsWnd>()); }));
+  // The replacement file cannot be made: a folder stands in its way.
+  std::filesystem::create_directories(m_dir.File("init.ini.new") / "blocked");
+  Backend().ClearRequests();
+
+  Type(Tenants(), u"domain.richedit", Utf8ToWide(SampleData::kTenant));
+  ASSERT_TRUE(Click(Tenants(), u"confirm.btn"));
+  ASSERT_TRUE(PumpUntil([&] { return !m_boxes.Calls().empty(); }));
+  EXPECT_EQ(m_boxes.Calls()[0].text, lobby::texts::kNoInitFile);
+  EXPECT_EQ(m_boxes.Calls()[0].owner, Hwnd<CTenantsWnd>());
+  PumpFor(300);
+  EXPECT_TRUE(IsWindowVisible(Hwnd<CTenantsWnd>()));
+  EXPECT_FALSE(IsWindowVisible(Hwnd<CStartWnd>()));
+  EXPECT_EQ(RestCalls(), (Calls{kTenantCheck})) << "no branding asked for the old tenant";
+  EXPECT_EQ(IniValue(u"init.ini", u"companyinfo", u"domain"), SampleData::kTestTenant);
+  ExpectButton(Tenants(), u"confirm.btn", true);
+}
+
 // A logo fetched once is taken from the picture folder when the popup opens again, also for a
 // domain that the download has to store under a changed file name (the colon of a port).
 TEST_F(LobbyWindows, PopupFetchesEachTenantLogoOnce) {
