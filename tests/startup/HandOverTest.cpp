@@ -5,8 +5,11 @@
 
 #include <QApplication>
 #include <QWidget>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/Startup.h"
 #include "platform/os/Process.h"
@@ -31,6 +34,13 @@ struct FakeWindow {
   std::unique_ptr<QWidget> widget;
   platform::HWND hwnd = 0;
 };
+
+std::vector<std::string> Names(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 enum class Shown { kNo, kVisible, kMinimised };
 
@@ -108,8 +118,9 @@ TEST_P(HandOver, SecondStartBringsTheRightWindowForwardAndEndsUntouched) {
   }
   EXPECT_FALSE(login.widget->isVisible()) << "a hidden login window stays hidden";
 
-  EXPECT_TRUE(fs::exists(program_.dir() + "/image/logo_1.png"));
-  EXPECT_TRUE(fs::exists(program_.LogDir() + "/olvex-interact_2001-01-01.log"));
+  // Nothing deleted and nothing added: the second copy neither cleans up nor logs.
+  EXPECT_EQ(Names(program_.dir() + "/image"), std::vector<std::string>{"logo_1.png"});
+  EXPECT_EQ(Names(program_.LogDir()), std::vector<std::string>{"olvex-interact_2001-01-01.log"});
   EXPECT_EQ(program_.ModuleCalls(), "") << "the second copy registers nothing";
 }
 
