@@ -23,8 +23,10 @@ bool IsHostText(std::string_view host) {
   return !host.empty();
 }
 
-// Downloads share kept-alive connections, TLS sessions and name look-ups, so a page of covers
-// from one picture host does not pay for a fresh handshake per picture.
+// Downloads share TLS sessions and name look-ups, so a page of covers from one picture host
+// resumes its handshakes instead of paying for full ones. Kept-alive connections are not
+// shared: the downloads run on ten threads at once, and libcurl does not support handing its
+// connection pool between concurrent threads.
 class SharedCache {
  public:
   SharedCache() : m_share(curl_share_init()) {
@@ -34,7 +36,6 @@ class SharedCache {
     curl_share_setopt(m_share, CURLSHOPT_USERDATA, this);
     curl_share_setopt(m_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
     curl_share_setopt(m_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
-    curl_share_setopt(m_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
   }
   // Kept for the whole run: detached download workers may still use it at exit.
   CURLSH* get() const { return m_share; }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "app/PathUtil.h"
 #include "app/TextUtil.h"
@@ -173,6 +174,17 @@ TEST_F(FetchTest, RedirectsFollowedButNeverFromHttpsToHttp) {
   FetchResult r = FetchToFile("http://pictures.olvex.example/covers/up.png", Target());
   EXPECT_TRUE(r.ok()) << static_cast<int>(r.error);
   EXPECT_EQ(Read(Target()).substr(1, 3), "PNG");
+}
+
+TEST_F(FetchTest, DownloadsOnDifferentThreadsNeverShareAConnection) {
+  // One after the other, each on a thread of its own: a connection kept alive by the first
+  // must not be taken over by the second thread.
+  for (int i = 0; i < 2; ++i) {
+    std::thread([&] { EXPECT_TRUE(FetchToFile(Pictures("/covers/1.png"), Target()).ok()); }).join();
+  }
+  auto requests = Backend().Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_NE(requests[0].connection, requests[1].connection);
 }
 
 TEST_F(FetchTest, HostWithAPortOrUserPartIsNotContacted) {
