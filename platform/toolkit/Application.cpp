@@ -82,6 +82,9 @@ class ToolkitApplication : public QApplication {
         ReportWindowHookEvent(h, WM_WINDOWPOSCHANGED, 0, 0);
         break;
       case QEvent::Move:
+        // Qt tells only where a move ended; watchers that follow a dragged window listen for
+        // WM_MOVING, so each move is reported as that too, before WM_MOVE.
+        ReportWindowHookEvent(h, WM_MOVING, 0, 0);
         ReportWindowHookEvent(h, WM_MOVE, 0, MAKELPARAM(w->x(), w->y()));
         ReportWindowHookEvent(h, WM_WINDOWPOSCHANGED, 0, 0);
         break;

@@ -143,6 +143,10 @@ TEST_F(WindowsTest, HookReportsShowSizeMoveMinimiseRestoreAndDestroyAfterTheWind
   EXPECT_TRUE(has(WM_SYSCOMMAND, SC_MINIMIZE));
   EXPECT_TRUE(has(WM_SYSCOMMAND, SC_RESTORE));
   EXPECT_TRUE(has(WM_MOVE, 0));
+  // A move is also reported as WM_MOVING, ahead of its WM_MOVE.
+  auto moving = std::find_if(got.begin(), got.end(), [](const HookMessage& m) { return m.message == WM_MOVING; });
+  auto moved = std::find_if(got.begin(), got.end(), [](const HookMessage& m) { return m.message == WM_MOVE; });
+  EXPECT_LT(moving, moved);
   EXPECT_TRUE(has(WM_WINDOWPOSCHANGED, 0));
   EXPECT_EQ(seenSize, QSize(320, 200));
   auto size = std::find_if(got.begin(), got.end(), [](const HookMessage& m) { return m.message == WM_SIZE; });
