@@ -138,7 +138,7 @@ std::string PasswordVault::Protect(std::u16string_view password) {
     key = std::move(fresh);
   }
 
-  const std::string plain = WideToUtf8(password);
+  std::string plain = WideToUtf8(password);
   std::vector<uint8_t> blob(1 + kNonceBytes + plain.size() + kTagBytes);
   blob[0] = kFormat;
   uint8_t* nonce = blob.data() + 1;
@@ -155,7 +155,7 @@ std::string PasswordVault::Protect(std::u16string_view password) {
   ok = ok && EVP_EncryptFinal_ex(ctx.get(), cipher + len, &len) == 1;
   ok = ok && EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kTagBytes, tag) == 1;
   OPENSSL_cleanse(key->data(), key->size());
-  OPENSSL_cleanse(const_cast<char*>(plain.data()), plain.size());
+  OPENSSL_cleanse(plain.data(), plain.size());
   if (!ok) return {};
   return Base64Encode(blob.data(), blob.size());
 }
