@@ -11,6 +11,8 @@
 
 #include <string>
 
+#include "app/FileVersion.h"
+
 // The face-control modules beside the executable, in the order they are registered.
 inline constexpr const char16_t* kGifSmileyModule = u"GifSmiley.so";
 inline constexpr const char16_t* kImageOleCtrlModule = u"ImageOleCtrl.so";
@@ -39,12 +41,6 @@ void ClearOldLogsForDate(int year, int month, int day);
 // point; true when that returned 0. Any failure is silent.
 bool RegisterComServer(const std::u16string& path);
 bool UnregisterComServer(const std::u16string& path);
-
-// The executable's file version ("1.0.5.3"): four numbers of 0 to 65535, from the settings of
-// the build (missing trailing numbers count as 0). Empty when the setting is not such a version.
-std::string GetExecutableFileVersion();
-// The rule behind it, for any text.
-std::string ParseFileVersion(const std::string& text);
 
 // Test seam: called at named points of RunProgram ("windows-created" once both windows exist
 // and the first is chosen, "loop-ended", "teardown-done"), so a test can post to the windows,

@@ -4,14 +4,13 @@
 
 #include <string>
 
-#include "app/BuildSettings.h"
+#include "app/FileVersion.h"
 #include "platform/toolkit/WindowMessage.h"
 
 namespace lobby {
 
-// The executable's file version, which the check compares (not the displayed "1.0.5.0"), as
-// the settings of the build hold it. The update work brings its normalised form.
-inline std::string GetLocalVersion() { return BuildSettings::Get().fileVersion; }
+// The executable's file version, which the check compares (not the displayed "1.0.5.0").
+inline std::string GetLocalVersion() { return GetExecutableFileVersion(); }
 
 // SCAFFOLD: always false until the version comparison lands.
 inline bool IsNewVersionAvailable() { return false; }
