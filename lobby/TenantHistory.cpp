@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/IniDocument.h"
 #include "app/IniFile.h"
 #include "app/PathUtil.h"
 #include "app/TextUtil.h"
@@ -89,20 +90,12 @@ bool RewriteIniFile(const std::u16string& fileName, const std::vector<IniEntry>&
     std::filesystem::remove(ModuleFilePath(fileName), ec);
     return !ec;
   }
-  const std::u16string tempName = fileName + u".new";
-  std::filesystem::remove(ModuleFilePath(tempName), ec);
-  CIniFile ini(tempName);
-  bool ok = true;
+  // Built whole in memory and saved once: the save replaces the file atomically.
+  IniDocument doc;
   for (const IniEntry& e : entries) {
-    ini.SetSection(e.section);
-    ok = ok && ini.WriteString(e.key, e.value);
+    if (!doc.Set(WideToUtf8(e.section), WideToUtf8(e.key), WideToUtf8(e.value))) return false;
   }
-  if (ok) std::filesystem::rename(ModuleFilePath(tempName), ModuleFilePath(fileName), ec);
-  if (!ok || ec) {
-    std::filesystem::remove(ModuleFilePath(tempName), ec);
-    return false;
-  }
-  return true;
+  return doc.Save(ModuleFilePath(fileName));
 }
 
 }  // namespace lobby

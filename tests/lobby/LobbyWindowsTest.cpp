@@ -6,7 +6,10 @@
 #include <QCoreApplication>
 #include <QEvent>
 
+#include <sys/resource.h>
+
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -367,13 +370,22 @@ TEST_F(LobbyWindows, TenantThatCannotBeStoredKeepsTheTenantWindow) {
   ASSERT_TRUE(PumpUntil([] { return RestCalls().size() >= 2; }));
   ASSERT_TRUE(Click(Login(), u"switch.tenants.btn"));
   ASSERT_TRUE(PumpUntil([] { return IsWindowVisible(Hwnd<CTenantsWnd>()); }));
-  // The replacement file cannot be made: a folder stands in its way.
-  std::filesystem::create_directories(m_dir.File("init.ini.new") / "blocked");
   Backend().ClearRequests();
 
   Type(Tenants(), u"domain.richedit", Utf8ToWide(SampleData::kTenant));
-  ASSERT_TRUE(Click(Tenants(), u"confirm.btn"));
-  ASSERT_TRUE(PumpUntil([&] { return !m_boxes.Calls().empty(); }));
+  // The replacement file cannot be written: the file system refuses to let it grow (this
+  // works for every user, root included) until the window has answered.
+  signal(SIGXFSZ, SIG_IGN);
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit tiny = saved;
+  tiny.rlim_cur = 16;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+  const bool clicked = Click(Tenants(), u"confirm.btn");
+  const bool answered = clicked && PumpUntil([&] { return !m_boxes.Calls().empty(); });
+  setrlimit(RLIMIT_FSIZE, &saved);
+  ASSERT_TRUE(clicked);
+  ASSERT_TRUE(answered);
   EXPECT_EQ(m_boxes.Calls()[0].text, lobby::texts::kNoInitFile);
   EXPECT_EQ(m_boxes.Calls()[0].owner, Hwnd<CTenantsWnd>());
   PumpFor(300);
