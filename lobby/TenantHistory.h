@@ -41,8 +41,8 @@ bool InitFileExists();
 // Replaces "init.ini" with exactly these three keys, in one atomic step.
 bool WriteChosenTenant(const ChosenTenant& tenant);
 
-// Replaces `fileName` beside the executable by a file holding only `entries`, written to a
-// temporary file first and renamed over it; false (old file untouched) on failure.
+// Replaces `fileName` beside the executable by a file holding only `entries`, in one atomic
+// step; false (old file untouched) on failure. No entries delete the file.
 struct IniEntry {
   std::u16string section, key, value;
 };

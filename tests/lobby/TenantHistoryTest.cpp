@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "app/IniFile.h"
 #include "app/TextUtil.h"
 #include "tests/lobby/LobbyTestUtil.h"
@@ -51,7 +55,10 @@ TEST(TenantHistory, EleventhTenantDropsTheOldestAndReconfirmKeepsPlace) {
   EXPECT_EQ(ini.ReadString(u"url"), u"t1.olvex.example");
   ini.SetSection(u"sub10");
   EXPECT_TRUE(ini.ReadString(u"url").empty());
-  EXPECT_FALSE(dir.Has("tenants-cfg.ini.new"));
+  // No temporary file is left beside it.
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir.Dir())) names.push_back(e.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"tenants-cfg.ini"});
 }
 
 TEST(TenantHistory, GapsAndBadEntriesAreSkippedOnRead) {
