@@ -10,7 +10,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 ./scripts/setup.sh
 
-jobs=$(nproc)
+jobs=${OLVEX_JOBS:-$(nproc)}  # OLVEX_JOBS caps the parallel jobs on a shared machine
 build() {  # name, cmake options...
   local dir="build/$1"; shift
   cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
