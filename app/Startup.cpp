@@ -15,6 +15,7 @@
 #include "app/PathUtil.h"
 #include "app/Singleton.h"
 #include "app/TextUtil.h"
+#include "app/WindowClasses.h"
 #include "lobby/StartWnd.h"
 #include "lobby/TenantsWnd.h"
 #include "platform/os/SingleInstance.h"
@@ -105,12 +106,12 @@ bool ActivateRunningInstance() {
 
 void ActivateOwnWindows() {
   using namespace platform;
-  HWND target = FindWindow(u"ZPContentViewWndClass", nullptr);
+  HWND target = FindWindow(kMeetingContentWndClass.data(), nullptr);
   if (target == 0 || !IsWindowVisible(target)) {
     // In a meeting whose content window is not shown: nothing is brought forward.
     if (os::ReadMeetingMark() != 0) return;
-    target = FindWindow(u"MeetingListWnd", nullptr);
-    if (target == 0 || !IsWindowVisible(target)) target = FindWindow(u"StartWnd", nullptr);
+    target = FindWindow(kMeetingListWndClass.data(), nullptr);
+    if (target == 0 || !IsWindowVisible(target)) target = FindWindow(kStartWndClass.data(), nullptr);
     if (target != 0 && IsIconic(target)) SendMessage(target, WM_SYSCOMMAND, SC_RESTORE, 0);
   }
   // Raising activates too: foreground and active window are one step here.

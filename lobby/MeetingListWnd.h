@@ -5,11 +5,12 @@
 #include <string>
 
 #include "app/Singleton.h"
+#include "app/WindowClasses.h"
 #include "platform/toolkit/WindowImplBase.h"
 
 class CMeetingListWnd : public platform::WindowImplBase, public Singleton<CMeetingListWnd> {
  public:
-  std::u16string GetWindowClassName() const override { return u"MeetingListWnd"; }
+  std::u16string GetWindowClassName() const override { return std::u16string(kMeetingListWndClass); }
   std::u16string GetSkinFile() override { return u"meeting_list_wnd.xml"; }
   void InitWindow() override;
   void OnFinalMessage(platform::HWND window) override;

@@ -6,9 +6,11 @@
 #include <memory>
 #include <string>
 
+#include "app/MessageNumbers.h"
 #include "app/Singleton.h"
 #include "lobby/LoginChain.h"
 #include "lobby/LoginRules.h"
+#include "net/Messages.h"
 #include "platform/toolkit/WindowImplBase.h"
 
 struct LoginResult;
@@ -21,6 +23,10 @@ class COptionUI;
 // Messages of the login window that only it defines (the request results are in net/Messages.h).
 inline constexpr unsigned WM_LOAD_TENANT = platform::WM_USER + 1;
 inline constexpr unsigned WM_INIT_MEETING_AND_IM = platform::WM_USER + 2;
+static_assert(MessageNumbersDistinct({WM_LOAD_TENANT, WM_INIT_MEETING_AND_IM, WM_LOGO_READY, WM_COMPANY_INFO,
+                                      WM_SEND_VERIFICATION_CODE, WM_USER_HAS_LOGIN, WM_LOGIN_BY_VERIFICATION_CODE,
+                                      WM_LOGIN_BY_PWD, WM_USER_SIG, WM_SASS_USER_INFO, WM_LOGOUT, WM_UPDATE_INFO}),
+              "two messages of the login window share a number");
 
 class CStartWnd : public platform::WindowImplBase, public Singleton<CStartWnd> {
  public:
@@ -32,7 +38,7 @@ class CStartWnd : public platform::WindowImplBase, public Singleton<CStartWnd> {
   CStartWnd();
   ~CStartWnd() override;
 
-  std::u16string GetWindowClassName() const override { return u"StartWnd"; }
+  std::u16string GetWindowClassName() const override { return std::u16string(kStartWndClass); }
   platform::LRESULT HandleMessage(platform::Message& msg) override;
   void OnFinalMessage(platform::HWND window) override;
   void InitWindow() override;

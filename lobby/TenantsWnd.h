@@ -5,14 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "app/MessageNumbers.h"
 #include "app/Singleton.h"
 #include "lobby/TenantHistory.h"
+#include "net/Messages.h"
 #include "platform/toolkit/WindowImplBase.h"
 
 // Messages of the tenant window besides the request results of net/Messages.h.
 inline constexpr unsigned WM_TENANTS_LIST_CLOSED = platform::WM_USER + 2;  // no record
 inline constexpr unsigned WM_TENANT_SELECTED = platform::WM_USER + 4;      // std::u16string domain
 inline constexpr unsigned WM_TENANTS_CLEAR = platform::WM_USER + 5;        // no record
+static_assert(MessageNumbersDistinct({WM_DOMAIN_EXIST, WM_TENANTS_LIST_CLOSED, WM_TENANT_LOGO_READY, WM_TENANT_SELECTED,
+                                      WM_TENANTS_CLEAR}),
+              "two messages of the tenant window share a number");
 
 using lobby::TenantItem;
 
@@ -20,7 +25,7 @@ class CTenantsListWin;
 
 class CTenantsWnd : public platform::WindowImplBase, public Singleton<CTenantsWnd> {
  public:
-  std::u16string GetWindowClassName() const override { return u"TenantsWnd"; }
+  std::u16string GetWindowClassName() const override { return std::u16string(kTenantsWndClass); }
   void OnFinalMessage(platform::HWND window) override;
   void InitWindow() override;
   void OnClick(platform::TNotifyUI& msg) override;
@@ -55,7 +60,7 @@ class CTenantsListWin : public platform::WindowImplBase {
  public:
   explicit CTenantsListWin(std::vector<TenantItem> tenants) : m_listTenants(std::move(tenants)) {}
 
-  std::u16string GetWindowClassName() const override { return u"TenantsListWin"; }
+  std::u16string GetWindowClassName() const override { return std::u16string(kTenantsListWinClass); }
   platform::LRESULT HandleMessage(platform::Message& msg) override;
   void OnFinalMessage(platform::HWND window) override;
   void InitWindow() override;

@@ -1,18 +1,13 @@
-// Result messages that the request worker and the download queue post to windows, and the
-// window class names by which a worker finds its receiver. Numbers count from WM_USER per
-// receiving window, so one number means different things to different windows.
+// Result messages that the request worker and the download queue post to windows. A worker
+// finds its receiver by the window's class name (app/WindowClasses.h). Numbers count from
+// WM_USER per receiving window, so one number means different things to different windows;
+// the window that also has messages of its own checks all of them together (see
+// app/MessageNumbers.h), the others are checked here.
 #pragma once
 
-#include <string_view>
-
+#include "app/MessageNumbers.h"
+#include "app/WindowClasses.h"
 #include "platform/toolkit/WindowMessage.h"
-
-// Window class names of the receivers (looked up with platform::FindWindowByClass).
-inline constexpr std::u16string_view kStartWndClass = u"StartWnd";
-inline constexpr std::u16string_view kTenantsWndClass = u"TenantsWnd";
-inline constexpr std::u16string_view kMeetingListWndClass = u"MeetingListWnd";
-inline constexpr std::u16string_view kGuestJoinWndClass = u"GuestJoinWnd";
-inline constexpr std::u16string_view kLiveMsgWndClass = u"LiveMsgWnd";
 
 // Login window ("StartWnd").
 inline constexpr unsigned WM_LOGO_READY = platform::WM_USER + 3;                  // std::u16string path
@@ -43,3 +38,8 @@ inline constexpr unsigned WM_GUEST_IM_GROUP_ID = platform::WM_USER + 2;     // I
 
 // Chat history pane ("LiveMsgWnd").
 inline constexpr unsigned WM_IM_HISTORY_MSG = platform::WM_USER + 2;  // ImHistoryMsgResult
+
+static_assert(MessageNumbersDistinct({WM_MEETING_LIST, WM_COVER_READY, WM_MEETING_START, WM_IM_GROUP_ID, WM_LOG_SAVE}),
+              "two messages of the class list share a number");
+static_assert(MessageNumbersDistinct({WM_MEETING_ID_FROM_SAAS, WM_GUEST_IM_GROUP_ID}),
+              "two messages of the guest window share a number");
