@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/os/LiveConsole.h"
 #include "tests/os/OsTestUtil.h"
 
 namespace os = platform::os;
@@ -149,4 +150,24 @@ TEST_F(KillByName, PrefersOurChildThenOthersOfThisUserOnly) {
   if (stranger != 0) {
     EXPECT_TRUE(ProcessExists(stranger));
   }
+}
+
+// Two live consoles (the helper program copied under the console's name): one call ends only
+// the first one found, the one we started first.
+TEST_F(KillByName, KillLiveConsoleEndsOnlyTheFirstConsole) {
+  const std::string console = dir_ / "OlvexLiveConsole";
+  std::filesystem::copy_file(ChildProgram(), console);
+  chmod(console.c_str(), 0755);
+  const pid_t first = os::SpawnProcess(console, {"sleep"});
+  ASSERT_GT(first, 0);
+  WaitUntilExecuted(first, "OlvexLiveConsole");
+  const pid_t second = os::SpawnProcess(console, {"sleep"});
+  ASSERT_GT(second, 0);
+  WaitUntilExecuted(second, "OlvexLiveConsole");
+
+  ASSERT_TRUE(os::KillLiveConsole());
+  EXPECT_EQ(ExitCode(os::WaitForChild(first, 10000)), -1);
+  EXPECT_TRUE(os::IsChildRunning(second));
+  kill(second, SIGKILL);
+  os::WaitForChild(second, 10000);
 }

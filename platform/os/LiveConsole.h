@@ -1,0 +1,15 @@
+// Ending the live console (the separate broadcasting program) before a class starts and at
+// logout, in place of a Toolhelp walk over the running processes.
+#pragma once
+
+namespace platform::os {
+
+// What the live console's executable name contains.
+inline constexpr const char* kLiveConsoleExecutable = "OlvexLiveConsole";
+
+// Ends (SIGKILL, as a forced termination) the first process of this user whose executable name
+// contains kLiveConsoleExecutable, preferring one we started; only that one, without waiting for
+// it to exit. True when one was found and signalled.
+bool KillLiveConsole();
+
+}  // namespace platform::os
