@@ -36,4 +36,4 @@ void CMeetingListWnd::SetLogoImage(const std::u16string& path) {
   if (m_pLogoCtrl != nullptr) m_pLogoCtrl->SetBkImage(path);
 }
 
-void RequestMeetingList() { QueueHttpRequest(std::make_unique<MeetingListReq>(1, 0)); }
+void RequestMeetingList() { QueueHttpRequest(std::make_unique<MeetingListReq>(RequestContext::FromGlobalData(), 1, 0)); }

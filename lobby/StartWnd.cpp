@@ -236,7 +236,7 @@ void CStartWnd::SendVerificationCode() {
   if (!m_gate.TryBeginSms()) return;
   if (m_pVerificationCodeBtn != nullptr) m_pVerificationCodeBtn->SetEnabled(false);
   ArmWatchdog();
-  if (!QueueHttpRequest(std::make_unique<SendVerificationCodeReq>(WideToUtf8(phone)))) {
+  if (!QueueHttpRequest(std::make_unique<SendVerificationCodeReq>(RequestContext::FromGlobalData(), WideToUtf8(phone)))) {
     m_gate.EndSms();
     RefreshLoginButtons();
   }
@@ -266,7 +266,7 @@ void CStartWnd::LoginByCode() {
   KillTimer(kTimerCountdown);
   RefreshLoginButtons();
   ArmWatchdog();
-  auto req = std::make_unique<UserHasLoginReq>(WideToUtf8(phone));
+  auto req = std::make_unique<UserHasLoginReq>(RequestContext::FromGlobalData(), WideToUtf8(phone));
   req->m_strCheckCode = WideToUtf8(code);
   if (!QueueHttpRequest(std::move(req))) EndLoginAttempt();
 }
@@ -286,7 +286,7 @@ void CStartWnd::LoginByPassword() {
   if (!m_gate.TryBeginLogin(lobby::LoginMode::kPassword)) return;
   RefreshLoginButtons();
   ArmWatchdog();
-  auto req = std::make_unique<UserHasLoginReq>(WideToUtf8(phone));
+  auto req = std::make_unique<UserHasLoginReq>(RequestContext::FromGlobalData(), WideToUtf8(phone));
   req->m_strPassword = WideToUtf8(password);
   if (!QueueHttpRequest(std::move(req))) EndLoginAttempt();
 }
@@ -299,8 +299,8 @@ void CStartWnd::EndLoginAttempt() {
 
 void CStartWnd::QueueLogin(lobby::NextStep step, const std::string& phone, const std::string& secret) {
   std::unique_ptr<IRequestBase> req;
-  if (step == lobby::NextStep::kLoginByPassword) req = std::make_unique<LoginByPWDReq>(phone, secret);
-  else req = std::make_unique<LoginByVerificationCodeReq>(phone, secret);
+  if (step == lobby::NextStep::kLoginByPassword) req = std::make_unique<LoginByPWDReq>(RequestContext::FromGlobalData(), phone, secret);
+  else req = std::make_unique<LoginByVerificationCodeReq>(RequestContext::FromGlobalData(), phone, secret);
   ArmWatchdog();
   if (!QueueHttpRequest(std::move(req))) EndLoginAttempt();
 }
@@ -326,7 +326,7 @@ LRESULT CStartWnd::OnLoginByCodeResult(std::unique_ptr<LoginResult> r) {
       m_pVerificationCodeBtn->SetText(lobby::texts::kSmsGet);
       m_pVerificationCodeBtn->SetUserData(u"");
     }
-    QueueHttpRequest(std::make_unique<UserSigReq>());
+    QueueHttpRequest(std::make_unique<UserSigReq>(RequestContext::FromGlobalData()));
   }
   RefreshLoginButtons();
   return 0;
@@ -348,7 +348,7 @@ LRESULT CStartWnd::OnLoginByPwdResult(std::unique_ptr<LoginResult> r) {
     }
     ini.WriteString(u"password", Utf8ToWide(blob));
     StoreLogin(*r);
-    QueueHttpRequest(std::make_unique<UserSigReq>());
+    QueueHttpRequest(std::make_unique<UserSigReq>(RequestContext::FromGlobalData()));
   }
   RefreshLoginButtons();
   return 0;
@@ -404,11 +404,11 @@ int CStartWnd::LoadTenant() {
   g->SetActionApi(urls.actionApi);
   g->SetApiRoot(urls.apiRoot);
 
-  QueueHttpRequest(std::make_unique<CompanyInfoReq>(g->m_strDomain));
+  QueueHttpRequest(std::make_unique<CompanyInfoReq>(RequestContext::FromGlobalData()));
   SetTimer(kTimerFocusTenant, 1000);
   if (!m_bUpdateChecked) {
     m_bUpdateChecked = true;
-    QueueHttpRequest(std::make_unique<UpdateInfoReq>());
+    QueueHttpRequest(std::make_unique<UpdateInfoReq>(RequestContext::FromGlobalData()));
   }
   return 0;
 }
@@ -541,7 +541,7 @@ LRESULT CStartWnd::HandleCustomMessage(Message& msg, bool& handled) {
         return 0;
       }
       g->m_strUserSig = r->userSig;
-      QueueHttpRequest(std::make_unique<SassUserInfoReq>());
+      QueueHttpRequest(std::make_unique<SassUserInfoReq>(RequestContext::FromGlobalData()));
       return 0;
     }
     case WM_SASS_USER_INFO: {

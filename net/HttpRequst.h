@@ -1,8 +1,8 @@
 // The requests of the REST interface and their result records.
 //
-// A window makes a request on the UI thread (the values the request needs, such as the tenant
-// domain, the login token and the base URLs, are copied from CGlobalData right then) and queues
-// it on the request queue (QueueHttpRequest). Its Act runs on the request worker, performs one
+// A window makes a request on the UI thread, handing it the session's values as a
+// RequestContext (RequestContext::FromGlobalData()), and queues it on the request queue
+// (QueueHttpRequest). Its Act runs on the request worker, performs one
 // exchange, and posts a record made with new to the receiving window, which takes it with
 // Message::Take<T>() and frees it. A record whose window is gone is destroyed undelivered.
 #pragma once
@@ -14,12 +14,14 @@
 
 #include "net/HttpUtil.h"
 #include "net/Messages.h"
+#include "net/RequestContext.h"
 #include "net/ThreadPool.h"
 
 // Code of a login record whose reply said 0 but carried no token: a refused login.
 inline constexpr int32_t kLoginNoTokenCode = -2;
-// Transfer result used when a request is not sent because its tenant domain is no host name.
-inline constexpr int kRequestNotSent = 3;  // libcurl's "URL malformed"
+// Transfer result of a request that is not sent (a tenant domain that is no host name, a
+// password that cannot be digested): libcurl's "URL malformed", a failed transfer to callers.
+inline constexpr int kRequestNotSent = 3;
 
 // ---------------------------------------------------------------------------------------------
 // Result records.
@@ -49,6 +51,7 @@ struct DomainExistResult {
   std::u16string platformName;
   std::string logoUrl;
   bool exists = false;
+  bool transferFailed = false;  // no answer: not a sign that the tenant does not exist
 };
 
 struct SendVerificationCodeResult {
@@ -61,6 +64,7 @@ struct UserHasLoginResult {
   std::string checkCode;
   std::string password;
   bool hasToken = false;
+  bool transferFailed = false;
 };
 
 struct LoginResult {
@@ -71,6 +75,7 @@ struct LoginResult {
   std::string token;
   std::string phone;
   std::string credential;  // the SMS code or the password as typed
+  bool transferFailed = false;  // no answer (or nothing sent): not a refused login
 };
 
 struct UserSigResult {
@@ -182,52 +187,35 @@ struct ImHistoryMsgResult {
 };
 
 // ---------------------------------------------------------------------------------------------
-// Requests.
+// Requests. Each takes the session's values as a RequestContext copied by its maker.
 
-// What every request of the REST interface shares: the tenant domain ("Remote-Host") and the
-// login token, copied when the request is made.
+// What every request of the REST interface shares: its copy of the session.
 class CRestRequest : public IRequestBase {
  protected:
-  CRestRequest();  // copies m_strDomain and m_strToken of CGlobalData
-  explicit CRestRequest(std::string remoteHost);
+  explicit CRestRequest(RequestContext context) : m_context(std::move(context)) {}
 
   // "User-Agent" and "Remote-Host", plus "Authorization" / "Authtype" when asked.
   HttpHeaderMap MakeHeaders(bool authorization, bool authtype) const;
-  // Runs the exchange unless the domain is no host name (then logs and returns kRequestNotSent).
-  int Post(const char* className, const std::string& url, const HttpHeaderMap& headers,
-           const std::string& body, std::string& reply) const;
-  int Get(const char* className, const std::string& url, const HttpHeaderMap& headers,
-          std::string& reply) const;
 
-  std::string m_strRemoteHost;
-  std::string m_strToken;
-
- private:
-  bool CheckRemoteHost(const char* className) const;
+  RequestContext m_context;
 };
 
 // Tenant branding for the login window (WM_COMPANY_INFO).
 class CompanyInfoReq : public CRestRequest {
  public:
-  explicit CompanyInfoReq(const std::u16string& domain);
+  explicit CompanyInfoReq(RequestContext context);
   void Act() override;
-  std::u16string m_strDomain;
-
- private:
-  std::string m_strUserApi;
 };
 
-// Version check for the login window (WM_UPDATE_INFO).
-class UpdateInfoReq : public IRequestBase {
+// Version check for the login window (WM_UPDATE_INFO); sends no "Remote-Host".
+class UpdateInfoReq : public CRestRequest {
  public:
-  UpdateInfoReq();
+  explicit UpdateInfoReq(RequestContext context);
   void Act() override;
-
- private:
-  std::string m_strClientGatewayApi;
 };
 
-// Tenant check for the tenant window (WM_DOMAIN_EXIST, always posted).
+// Tenant check for the tenant window (WM_DOMAIN_EXIST, always posted). Made before any tenant
+// is chosen: it carries the domain it checks and the endpoint, nothing of the session.
 class DomainExistReq : public CRestRequest {
  public:
   DomainExistReq(std::string endpoint, std::string domain);
@@ -238,124 +226,96 @@ class DomainExistReq : public CRestRequest {
 
 class SendVerificationCodeReq : public CRestRequest {
  public:
-  explicit SendVerificationCodeReq(std::string phone);
+  SendVerificationCodeReq(RequestContext context, std::string phone);
   void Act() override;
   std::string m_strPhone;
-
- private:
-  std::string m_strThirdApi;
 };
 
 // Whether the phone number holds a live login elsewhere; hands its inputs back (always posted).
 class UserHasLoginReq : public CRestRequest {
  public:
-  explicit UserHasLoginReq(std::string username);
+  UserHasLoginReq(RequestContext context, std::string username);
   void Act() override;
   std::string m_strCheckCode;  // code login, else empty
   std::string m_strPassword;   // password login, else empty
   std::string m_strUsername;
-
- private:
-  std::string m_strUserApi;
 };
 
 class LoginByVerificationCodeReq : public CRestRequest {
  public:
-  LoginByVerificationCodeReq(std::string phone, std::string checkCode);
+  LoginByVerificationCodeReq(RequestContext context, std::string phone, std::string checkCode);
   void Act() override;
   std::string m_strPhone;
   std::string m_strCheckCode;
-
- private:
-  std::string m_strUserApi;
 };
 
-// Password login (always posted); the password travels as its MD5 hex digest.
+// Password login (always posted); the password travels as its MD5 hex digest. When no digest
+// can be made (a digest engine that refuses MD5) nothing is sent: the record is posted as after
+// a failed transfer.
 class LoginByPWDReq : public CRestRequest {
  public:
-  LoginByPWDReq(std::string username, std::string password);
+  LoginByPWDReq(RequestContext context, std::string username, std::string password);
   void Act() override;
   std::string m_strUsername;
   std::string m_strPassword;
-
- private:
-  std::string m_strUserApi;
 };
 
 class UserSigReq : public CRestRequest {
  public:
-  UserSigReq();
+  explicit UserSigReq(RequestContext context);
   void Act() override;
-
- private:
-  std::string m_strVmsApi;
 };
 
 class SassUserInfoReq : public CRestRequest {
  public:
-  SassUserInfoReq();
+  explicit SassUserInfoReq(RequestContext context);
   void Act() override;
-
- private:
-  std::string m_strUserApi;
 };
 
 // Logout; a failed exchange posts WM_LOGOUT without a record.
 class LogoutReq : public CRestRequest {
  public:
-  LogoutReq();
+  explicit LogoutReq(RequestContext context);
   void Act() override;
-
- private:
-  std::string m_strUserApi;
 };
 
 // One page (50 classes) of the class list. First page: (1, 0).
 class MeetingListReq : public CRestRequest {
  public:
-  MeetingListReq(int pageNumber, int pageCount);
+  MeetingListReq(RequestContext context, int pageNumber, int pageCount);
   void Act() override;
   int m_nPageNumber;
   int m_nPageCount;
-
- private:
-  std::string m_strBusinessGatewayApi;
 };
 
 // Can-join check of a class card; a failed exchange posts the record with transferFailed.
 class MeetingStartReq : public CRestRequest {
  public:
-  MeetingStartReq(int64_t meetingNumber, std::string zoomEmail, std::string zoomPwd, std::string busId,
-                  int32_t businessId);
+  MeetingStartReq(RequestContext context, int64_t meetingNumber, std::string zoomEmail, std::string zoomPwd,
+                  std::string busId, int32_t businessId);
   void Act() override;
   int64_t m_nMeetingNumber;
   std::string m_strZoomEmail;
   std::string m_strZoomPwd;
   std::string m_strBusId;
   int32_t m_nBusinessId;
-
- private:
-  std::string m_strBusinessGatewayApi;
 };
 
 // A guest's meeting number resolved into the class's identifiers.
 class MeetingIDFromSaasReq : public CRestRequest {
  public:
-  MeetingIDFromSaasReq(int64_t meetingNumber, std::u16string displayName);
+  MeetingIDFromSaasReq(RequestContext context, int64_t meetingNumber, std::u16string displayName);
   void Act() override;
   int64_t m_nMeetingNumber;
   std::u16string m_strDisplayName;
-
- private:
-  std::string m_strBusinessGatewayApi;
 };
 
 // The IM group of a class: to the guest window when a display name is set, else to the class
 // list. A failed exchange posts the record with transferFailed.
 class ImGroupIDReq : public CRestRequest {
  public:
-  ImGroupIDReq(int64_t meetingNumber, std::u16string displayName, std::string busId, int32_t businessId,
-               std::string zoomEmail, std::string zoomPwd);
+  ImGroupIDReq(RequestContext context, int64_t meetingNumber, std::u16string displayName, std::string busId,
+               int32_t businessId, std::string zoomEmail, std::string zoomPwd);
   void Act() override;
   int64_t m_nMeetingNumber;
   std::u16string m_strDisplayName;
@@ -363,34 +323,24 @@ class ImGroupIDReq : public CRestRequest {
   std::string m_strZoomPwd;
   std::string m_strBusId;
   int32_t m_nBusinessId;
-
- private:
-  std::string m_strVmsApi;
 };
 
 // Registers an uploaded log archive (its download address) with the back end.
 class LogSaveReq : public CRestRequest {
  public:
-  explicit LogSaveReq(std::string url);
+  LogSaveReq(RequestContext context, std::string url);
   void Act() override;
   std::string m_strUrl;
-
- private:
-  std::string m_strCmsApi;
-  std::string m_strCompanyId;
 };
 
 // One page (50 messages) of the class group's chat history. First page: (group, 1, 0).
 class ImHistoryMsgReq : public CRestRequest {
  public:
-  ImHistoryMsgReq(std::string groupId, int pageNumber, int pageCount);
+  ImHistoryMsgReq(RequestContext context, std::string groupId, int pageNumber, int pageCount);
   void Act() override;
   std::string m_strGroupId;
   int m_nPageNumber;
   int m_nPageCount;
-
- private:
-  std::string m_strVmsApi;
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -5,34 +5,11 @@
 #include "net/HttpRequst.h"
 #include "net/RequestSupport.h"
 
-CRestRequest::CRestRequest()
-    : m_strRemoteHost(WideToUtf8(netreq::Global().m_strDomain)), m_strToken(netreq::Global().m_strToken) {}
-
-CRestRequest::CRestRequest(std::string remoteHost) : m_strRemoteHost(std::move(remoteHost)) {}
-
 HttpHeaderMap CRestRequest::MakeHeaders(bool authorization, bool authtype) const {
-  HttpHeaderMap headers{{"User-Agent", netreq::kUserAgent}, RemoteHostHeader(m_strRemoteHost)};
-  if (authorization) headers.emplace("Authorization", m_strToken);
+  HttpHeaderMap headers{{"User-Agent", netreq::kUserAgent}, RemoteHostHeader(m_context.domain)};
+  if (authorization) headers.emplace("Authorization", m_context.token);
   if (authtype) headers.emplace("Authtype", "webc");
   return headers;
-}
-
-bool CRestRequest::CheckRemoteHost(const char* className) const {
-  if (IsValidRemoteHost(m_strRemoteHost)) return true;
-  NET_LOG("%s::Act, not sent: the tenant domain is no host name", className);
-  return false;
-}
-
-int CRestRequest::Post(const char* className, const std::string& url, const HttpHeaderMap& headers,
-                       const std::string& body, std::string& reply) const {
-  if (!CheckRemoteHost(className)) return kRequestNotSent;
-  return CHttpUtil::HttpPost(url, headers, body, reply);
-}
-
-int CRestRequest::Get(const char* className, const std::string& url, const HttpHeaderMap& headers,
-                      std::string& reply) const {
-  if (!CheckRemoteHost(className)) return kRequestNotSent;
-  return CHttpUtil::HttpGet(url, headers, reply);
 }
 
 std::string FormatMsTime(int64_t seconds) {

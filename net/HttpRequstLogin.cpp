@@ -1,11 +1,16 @@
 // Login chain and logout. The replies of both logins and of the IM signature carry secrets in
 // "data": they are logged with that value masked.
+#include "net/Exchange.h"
 #include "net/HttpRequst.h"
 #include "net/Md5.h"
 #include "net/ReplyParsers.h"
 #include "net/RequestSupport.h"
 
+using netreq::PostRule;
+
 namespace {
+
+constexpr netreq::Destination kStart(unsigned message) { return {kStartWndClass, message}; }
 
 std::string OneMemberBody(std::string_view name, std::string_view value) {
   netreq::JsonBody body;
@@ -16,6 +21,7 @@ std::string OneMemberBody(std::string_view name, std::string_view value) {
   return body.Text();
 }
 
+// Empty when the digest engine refuses MD5.
 std::string PasswordDigest(const std::string& password) {
   CMd5 md5;
   md5.Update(password);
@@ -23,46 +29,47 @@ std::string PasswordDigest(const std::string& password) {
   return md5.HexDigest();
 }
 
-}  // namespace
-
-SendVerificationCodeReq::SendVerificationCodeReq(std::string phone)
-    : m_strPhone(std::move(phone)), m_strThirdApi(netreq::Global().m_strThirdApi) {}
-
-void SendVerificationCodeReq::Act() {
-  std::string reply;
-  int res = Post("SendVerificationCodeReq", m_strThirdApi + "sms/sendcode", MakeHeaders(false, false),
-                 OneMemberBody("phone", m_strPhone), reply);
-  if (res != 0) {
-    NET_LOG("SendVerificationCodeReq::Act, failed result = %s", reply.c_str());
-    return;
-  }
-  NET_LOG("SendVerificationCodeReq::Act, result = %s", reply.c_str());
-  auto record = std::make_unique<SendVerificationCodeResult>();
-  if (ParseSendVerificationCodeReply(reply, *record)) {
-    netreq::PostToWindow(kStartWndClass, WM_SEND_VERIFICATION_CODE, std::move(record));
-  }
+// A POST to the start window's requests, logged as "<name>::Act, [failed ]result = ".
+netreq::Exchange LoginExchange(const char* name, std::string url, HttpHeaderMap headers, std::string body) {
+  netreq::Exchange ex;
+  ex.name = name;
+  ex.url = std::move(url);
+  ex.headers = std::move(headers);
+  ex.body = std::move(body);
+  ex.resultLine = std::string(name) + "::Act, result = ";
+  ex.failedLine = std::string(name) + "::Act, failed result = ";
+  return ex;
 }
 
-UserHasLoginReq::UserHasLoginReq(std::string username)
-    : m_strUsername(std::move(username)), m_strUserApi(netreq::Global().m_strUserApi) {}
+}  // namespace
+
+SendVerificationCodeReq::SendVerificationCodeReq(RequestContext context, std::string phone)
+    : CRestRequest(std::move(context)), m_strPhone(std::move(phone)) {}
+
+void SendVerificationCodeReq::Act() {
+  netreq::Exchange ex = LoginExchange("SendVerificationCodeReq", m_context.thirdApi + "sms/sendcode",
+                                      MakeHeaders(false, false), OneMemberBody("phone", m_strPhone));
+  netreq::RunAndPost<PostRule::kOnSuccess>(ex, std::make_unique<SendVerificationCodeResult>(),
+                                           ParseSendVerificationCodeReply, kStart(WM_SEND_VERIFICATION_CODE));
+}
+
+UserHasLoginReq::UserHasLoginReq(RequestContext context, std::string username)
+    : CRestRequest(std::move(context)), m_strUsername(std::move(username)) {}
 
 void UserHasLoginReq::Act() {
   auto record = std::make_unique<UserHasLoginResult>();
   record->username = m_strUsername;
   record->checkCode = m_strCheckCode;
   record->password = m_strPassword;
-  std::string reply;
-  int res = Post("UserHasLoginReq", m_strUserApi + "user/token/exist", MakeHeaders(false, false),
-                 OneMemberBody("username", m_strUsername), reply);
-  if (res != 0) NET_LOG("UserHasLoginReq::Act, failed result = %s", reply.c_str());
-  NET_LOG("UserHasLoginReq::Act, result = %s", reply.c_str());
-  ParseUserHasLoginReply(reply, *record);
-  netreq::PostToWindow(kStartWndClass, WM_USER_HAS_LOGIN, std::move(record));
+  netreq::Exchange ex = LoginExchange("UserHasLoginReq", m_context.userApi + "user/token/exist",
+                                      MakeHeaders(false, false), OneMemberBody("username", m_strUsername));
+  ex.resultLineAfterFailure = true;
+  netreq::RunAndPost<PostRule::kAlways>(ex, std::move(record), ParseUserHasLoginReply, kStart(WM_USER_HAS_LOGIN));
 }
 
-LoginByVerificationCodeReq::LoginByVerificationCodeReq(std::string phone, std::string checkCode)
-    : m_strPhone(std::move(phone)), m_strCheckCode(std::move(checkCode)),
-      m_strUserApi(netreq::Global().m_strUserApi) {}
+LoginByVerificationCodeReq::LoginByVerificationCodeReq(RequestContext context, std::string phone,
+                                                       std::string checkCode)
+    : CRestRequest(std::move(context)), m_strPhone(std::move(phone)), m_strCheckCode(std::move(checkCode)) {}
 
 void LoginByVerificationCodeReq::Act() {
   netreq::JsonBody body;
@@ -72,85 +79,69 @@ void LoginByVerificationCodeReq::Act() {
   body.Key("checkCode");
   body.String(m_strCheckCode);
   body.EndObject();
-  std::string reply;
-  int res = Post("LoginByVerificationCodeReq", m_strUserApi + "user/loginbycode", MakeHeaders(false, false),
-                 body.Text(), reply);
-  std::string logged = netreq::Masked(reply, "data");
-  if (res != 0) {
-    NET_LOG("LoginByVerificationCodeReq::Act, failed result = %s", logged.c_str());
-    return;
-  }
-  NET_LOG("LoginByVerificationCodeReq::Act, result = %s", logged.c_str());
-  auto record = std::make_unique<LoginResult>(m_strPhone, m_strCheckCode);
-  if (ParseLoginReply(reply, *record)) {
-    netreq::PostToWindow(kStartWndClass, WM_LOGIN_BY_VERIFICATION_CODE, std::move(record));
-  }
+  netreq::Exchange ex = LoginExchange("LoginByVerificationCodeReq", m_context.userApi + "user/loginbycode",
+                                      MakeHeaders(false, false), body.Text());
+  ex.secrets = {"data"};
+  netreq::RunAndPost<PostRule::kOnSuccess>(ex, std::make_unique<LoginResult>(m_strPhone, m_strCheckCode),
+                                           ParseLoginReply, kStart(WM_LOGIN_BY_VERIFICATION_CODE));
 }
 
-LoginByPWDReq::LoginByPWDReq(std::string username, std::string password)
-    : m_strUsername(std::move(username)), m_strPassword(std::move(password)),
-      m_strUserApi(netreq::Global().m_strUserApi) {}
+LoginByPWDReq::LoginByPWDReq(RequestContext context, std::string username, std::string password)
+    : CRestRequest(std::move(context)), m_strUsername(std::move(username)), m_strPassword(std::move(password)) {}
 
 void LoginByPWDReq::Act() {
+  auto record = std::make_unique<LoginResult>(m_strUsername, m_strPassword);
+  const std::string digest = PasswordDigest(m_strPassword);
+  if (digest.empty()) {
+    // Never send a login without its password: fail here as a transfer that did not happen.
+    NET_LOG("LoginByPWDReq::Act, not sent: the password digest (MD5) cannot be made");
+    netreq::Deliver<PostRule::kAlways>({kRequestNotSent, {}}, std::move(record), ParseLoginReply,
+                                       kStart(WM_LOGIN_BY_PWD));
+    return;
+  }
   netreq::JsonBody body;
   body.StartObject();
   body.Key("username");
   body.String(m_strUsername);
   body.Key("password");
-  body.String(PasswordDigest(m_strPassword));
+  body.String(digest);
   body.EndObject();
-  auto record = std::make_unique<LoginResult>(m_strUsername, m_strPassword);
-  std::string reply;
-  int res = Post("LoginByPWDReq", m_strUserApi + "user/login", MakeHeaders(false, false), body.Text(), reply);
-  std::string logged = netreq::Masked(reply, "data");
-  if (res != 0) NET_LOG("LoginByPWDReq::Act, failed result = %s", logged.c_str());
-  NET_LOG("LoginByPWDReq::Act, result = %s", logged.c_str());
-  ParseLoginReply(reply, *record);
-  netreq::PostToWindow(kStartWndClass, WM_LOGIN_BY_PWD, std::move(record));
+  netreq::Exchange ex =
+      LoginExchange("LoginByPWDReq", m_context.userApi + "user/login", MakeHeaders(false, false), body.Text());
+  ex.secrets = {"data"};
+  ex.resultLineAfterFailure = true;
+  netreq::RunAndPost<PostRule::kAlways>(ex, std::move(record), ParseLoginReply, kStart(WM_LOGIN_BY_PWD));
 }
 
-UserSigReq::UserSigReq() : m_strVmsApi(netreq::Global().m_strVmsApi) {}
+UserSigReq::UserSigReq(RequestContext context) : CRestRequest(std::move(context)) {}
 
 void UserSigReq::Act() {
-  std::string reply;
-  int res = Post("UserSigReq", m_strVmsApi + "sig/get/usersig", MakeHeaders(true, false), "", reply);
-  std::string logged = netreq::Masked(reply, "data");
-  if (res != 0) {
-    NET_LOG("UserSigReq::Act, failed result = %s", logged.c_str());
-    return;
-  }
-  NET_LOG("UserSigReq::Act, result = %s", logged.c_str());
-  auto record = std::make_unique<UserSigResult>();
-  if (ParseUserSigReply(reply, *record)) netreq::PostToWindow(kStartWndClass, WM_USER_SIG, std::move(record));
+  netreq::Exchange ex = LoginExchange("UserSigReq", m_context.vmsApi + "sig/get/usersig", MakeHeaders(true, false), "");
+  ex.secrets = {"data"};
+  netreq::RunAndPost<PostRule::kOnSuccess>(ex, std::make_unique<UserSigResult>(), ParseUserSigReply,
+                                           kStart(WM_USER_SIG));
 }
 
-SassUserInfoReq::SassUserInfoReq() : m_strUserApi(netreq::Global().m_strUserApi) {}
+SassUserInfoReq::SassUserInfoReq(RequestContext context) : CRestRequest(std::move(context)) {}
 
 void SassUserInfoReq::Act() {
-  std::string reply;
-  int res = Get("SassUserInfoReq", m_strUserApi + "user/", MakeHeaders(true, false), reply);
-  if (res != 0) {
-    NET_LOG("SassUserInfoReq::Act, failed result = %s", reply.c_str());
-    return;
-  }
-  NET_LOG("SassUserInfoReq, result = %s", reply.c_str());
-  auto record = std::make_unique<SassUserInfoResult>();
-  if (ParseSassUserInfoReply(reply, *record)) {
-    netreq::PostToWindow(kStartWndClass, WM_SASS_USER_INFO, std::move(record));
-  }
+  netreq::Exchange ex = LoginExchange("SassUserInfoReq", m_context.userApi + "user/", MakeHeaders(true, false), "");
+  ex.method = netreq::Method::kGet;
+  ex.resultLine = "SassUserInfoReq, result = ";
+  netreq::RunAndPost<PostRule::kOnSuccess>(ex, std::make_unique<SassUserInfoResult>(), ParseSassUserInfoReply,
+                                           kStart(WM_SASS_USER_INFO));
 }
 
-LogoutReq::LogoutReq() : m_strUserApi(netreq::Global().m_strUserApi) {}
+LogoutReq::LogoutReq(RequestContext context) : CRestRequest(std::move(context)) {}
 
 void LogoutReq::Act() {
-  std::string reply;
-  int res = Get("LogoutReq", m_strUserApi + "user/logout", MakeHeaders(true, false), reply);
-  if (res != 0) {
-    NET_LOG("LogoutReq::Act, failed result = %s", reply.c_str());
+  netreq::Exchange ex = LoginExchange("LogoutReq", m_context.userApi + "user/logout", MakeHeaders(true, false), "");
+  ex.method = netreq::Method::kGet;
+  ex.resultLine = "LogoutReq, result = ";
+  netreq::ExchangeOutcome out = netreq::Run(ex);
+  if (!out.completed()) {
     netreq::PostToWindow(kStartWndClass, WM_LOGOUT);
     return;
   }
-  NET_LOG("LogoutReq, result = %s", reply.c_str());
-  auto record = std::make_unique<LogoutResult>();
-  if (ParseLogoutReply(reply, *record)) netreq::PostToWindow(kStartWndClass, WM_LOGOUT, std::move(record));
+  netreq::Deliver<PostRule::kOnSuccess>(out, std::make_unique<LogoutResult>(), ParseLogoutReply, kStart(WM_LOGOUT));
 }

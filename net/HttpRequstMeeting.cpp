@@ -1,26 +1,35 @@
 // Class list, can-join check, guest meeting number, IM group, log registration.
 #include <string>
 
+#include "net/Exchange.h"
 #include "net/HttpRequst.h"
 #include "net/ReplyParsers.h"
 #include "net/RequestSupport.h"
+
+using netreq::PostRule;
 
 namespace {
 
 constexpr int kMeetingListAttempts = 3;
 
-// The class list with the meeting accounts masked, also when the reply does not parse.
-std::string MaskMeetingAccounts(const std::string& reply) {
-  return MaskJsonMember(MaskJsonMember(reply, "zoomEmail"), "zoomPwd");
-}
-
 std::string Decimal(uint64_t value) { return std::to_string(value); }
+
+netreq::Exchange MakeExchange(const char* name, netreq::Method method, std::string url, HttpHeaderMap headers,
+                              std::string resultLine, std::string failedLine) {
+  netreq::Exchange ex;
+  ex.name = name;
+  ex.method = method;
+  ex.url = std::move(url);
+  ex.headers = std::move(headers);
+  ex.resultLine = std::move(resultLine);
+  ex.failedLine = std::move(failedLine);
+  return ex;
+}
 
 }  // namespace
 
-MeetingListReq::MeetingListReq(int pageNumber, int pageCount)
-    : m_nPageNumber(pageNumber), m_nPageCount(pageCount),
-      m_strBusinessGatewayApi(netreq::Global().m_strBusinessGatewayApi) {}
+MeetingListReq::MeetingListReq(RequestContext context, int pageNumber, int pageCount)
+    : CRestRequest(std::move(context)), m_nPageNumber(pageNumber), m_nPageCount(pageCount) {}
 
 void MeetingListReq::Act() {
   netreq::JsonBody body;
@@ -35,9 +44,16 @@ void MeetingListReq::Act() {
   body.String("9");
   body.EndObject();
   body.EndObject();
-  const std::string text = body.Text();
-  const std::string url = m_strBusinessGatewayApi + "video/launch/list";
-  const HttpHeaderMap headers = MakeHeaders(true, false);
+  // The result line is written once, with the last attempt's reply (below).
+  netreq::Exchange ex = MakeExchange("MeetingListReq", netreq::Method::kPost,
+                                     m_context.businessGatewayApi + "video/launch/list", MakeHeaders(true, false), "",
+                                     "MeetingListReq::Act, failed for http post failed! result = ");
+  ex.body = body.Text();
+  // The meeting accounts are masked, also when the reply does not parse.
+  ex.secrets = {"zoomEmail", "zoomPwd"};
+  auto logResult = [&ex](const std::string& reply) {
+    NET_LOG("MeetingListReq::Act, result = %s", netreq::MaskedForLog(reply, ex.secrets).c_str());
+  };
 
   // A later page that cannot be had is still reported, so the list shows its error page
   // instead of the pages before it.
@@ -48,83 +64,68 @@ void MeetingListReq::Act() {
     }
   };
 
-  std::string reply;
+  netreq::ExchangeOutcome out;
   std::unique_ptr<MeetingListResult> record;
   for (int attempt = 0; attempt < kMeetingListAttempts; ++attempt) {
-    reply.clear();
-    int res = Post("MeetingListReq", url, headers, text, reply);
-    if (res != 0) {
-      NET_LOG("MeetingListReq::Act, failed for http post failed! result = %s", MaskMeetingAccounts(reply).c_str());
+    out = netreq::Run(ex);
+    if (!out.completed()) {
       reportLaterPageFailure();
       return;
     }
     record = std::make_unique<MeetingListResult>(m_nPageNumber, m_nPageCount);
-    if (!ParseMeetingListReply(reply, *record)) {
-      NET_LOG("MeetingListReq::Act, result = %s", MaskMeetingAccounts(reply).c_str());
+    if (!ParseMeetingListReply(out.reply, *record)) {
+      logResult(out.reply);
       reportLaterPageFailure();
       return;
     }
     if (record->code == 0) break;
   }
-  NET_LOG("MeetingListReq::Act, result = %s", MaskMeetingAccounts(reply).c_str());
+  logResult(out.reply);
   netreq::PostToWindow(kMeetingListWndClass, WM_MEETING_LIST, std::move(record));
 }
 
-MeetingStartReq::MeetingStartReq(int64_t meetingNumber, std::string zoomEmail, std::string zoomPwd,
-                                 std::string busId, int32_t businessId)
-    : m_nMeetingNumber(meetingNumber), m_strZoomEmail(std::move(zoomEmail)), m_strZoomPwd(std::move(zoomPwd)),
-      m_strBusId(std::move(busId)), m_nBusinessId(businessId),
-      m_strBusinessGatewayApi(netreq::Global().m_strBusinessGatewayApi) {}
+MeetingStartReq::MeetingStartReq(RequestContext context, int64_t meetingNumber, std::string zoomEmail,
+                                 std::string zoomPwd, std::string busId, int32_t businessId)
+    : CRestRequest(std::move(context)), m_nMeetingNumber(meetingNumber), m_strZoomEmail(std::move(zoomEmail)),
+      m_strZoomPwd(std::move(zoomPwd)), m_strBusId(std::move(busId)), m_nBusinessId(businessId) {}
 
 void MeetingStartReq::Act() {
-  std::string url = m_strBusinessGatewayApi + "video/canJoin/" + EncodePathSegment(m_strBusId) + "/" +
-                    Decimal(static_cast<uint32_t>(m_nBusinessId));
   auto record = std::make_unique<MeetingStartResult>();
   record->meetingNumber = m_nMeetingNumber;
   record->zoomEmail = m_strZoomEmail;
   record->zoomPwd = m_strZoomPwd;
   record->busId = m_strBusId;
   record->businessId = m_nBusinessId;
-  std::string reply;
-  int res = Get("MeetingStartReq", url, MakeHeaders(true, false), reply);
-  if (res != 0) {
-    NET_LOG("MeetingStartReq::Act, error for http get failed! result = %s", reply.c_str());
-    record->transferFailed = true;
-    netreq::PostToWindow(kMeetingListWndClass, WM_MEETING_START, std::move(record));
-    return;
-  }
-  NET_LOG("MeetingStartReq::Act, result = %s", reply.c_str());
-  if (ParseMeetingStartReply(reply, *record)) {
-    netreq::PostToWindow(kMeetingListWndClass, WM_MEETING_START, std::move(record));
-  }
+  netreq::Exchange ex = MakeExchange(
+      "MeetingStartReq", netreq::Method::kGet,
+      m_context.businessGatewayApi + "video/canJoin/" + EncodePathSegment(m_strBusId) + "/" +
+          Decimal(static_cast<uint32_t>(m_nBusinessId)),
+      MakeHeaders(true, false), "MeetingStartReq::Act, result = ", "MeetingStartReq::Act, error for http get failed! result = ");
+  netreq::RunAndPost<PostRule::kFlagOnFailure>(ex, std::move(record), ParseMeetingStartReply,
+                                               {kMeetingListWndClass, WM_MEETING_START});
 }
 
-MeetingIDFromSaasReq::MeetingIDFromSaasReq(int64_t meetingNumber, std::u16string displayName)
-    : m_nMeetingNumber(meetingNumber), m_strDisplayName(std::move(displayName)),
-      m_strBusinessGatewayApi(netreq::Global().m_strBusinessGatewayApi) {}
+MeetingIDFromSaasReq::MeetingIDFromSaasReq(RequestContext context, int64_t meetingNumber, std::u16string displayName)
+    : CRestRequest(std::move(context)), m_nMeetingNumber(meetingNumber), m_strDisplayName(std::move(displayName)) {}
 
 void MeetingIDFromSaasReq::Act() {
-  std::string url = m_strBusinessGatewayApi + "video/get/mettingnumb/" + Decimal(static_cast<uint64_t>(m_nMeetingNumber));
-  std::string reply;
-  int res = Get("MeetingIDFromSaasReq", url, MakeHeaders(true, false), reply);
-  if (res != 0) {
-    NET_LOG("MeetingIDFromSaasReq::Act, error for http get failed! result = %s", reply.c_str());
-    return;
-  }
-  NET_LOG("MeetingIDFromSaasReq::Act, result = %s", reply.c_str());
   auto record = std::make_unique<MeetingIDFromSaasResult>();
   record->meetingNumber = m_nMeetingNumber;
   record->displayName = m_strDisplayName;
-  if (ParseMeetingIDFromSaasReply(reply, *record)) {
-    netreq::PostToWindow(kGuestJoinWndClass, WM_MEETING_ID_FROM_SAAS, std::move(record));
-  }
+  netreq::Exchange ex = MakeExchange(
+      "MeetingIDFromSaasReq", netreq::Method::kGet,
+      m_context.businessGatewayApi + "video/get/mettingnumb/" + Decimal(static_cast<uint64_t>(m_nMeetingNumber)),
+      MakeHeaders(true, false), "MeetingIDFromSaasReq::Act, result = ",
+      "MeetingIDFromSaasReq::Act, error for http get failed! result = ");
+  netreq::RunAndPost<PostRule::kOnSuccess>(ex, std::move(record), ParseMeetingIDFromSaasReply,
+                                           {kGuestJoinWndClass, WM_MEETING_ID_FROM_SAAS});
 }
 
-ImGroupIDReq::ImGroupIDReq(int64_t meetingNumber, std::u16string displayName, std::string busId, int32_t businessId,
-                           std::string zoomEmail, std::string zoomPwd)
-    : m_nMeetingNumber(meetingNumber), m_strDisplayName(std::move(displayName)), m_strZoomEmail(std::move(zoomEmail)),
-      m_strZoomPwd(std::move(zoomPwd)), m_strBusId(std::move(busId)), m_nBusinessId(businessId),
-      m_strVmsApi(netreq::Global().m_strVmsApi) {}
+ImGroupIDReq::ImGroupIDReq(RequestContext context, int64_t meetingNumber, std::u16string displayName,
+                           std::string busId, int32_t businessId, std::string zoomEmail, std::string zoomPwd)
+    : CRestRequest(std::move(context)), m_nMeetingNumber(meetingNumber), m_strDisplayName(std::move(displayName)),
+      m_strZoomEmail(std::move(zoomEmail)), m_strZoomPwd(std::move(zoomPwd)), m_strBusId(std::move(busId)),
+      m_nBusinessId(businessId) {}
 
 void ImGroupIDReq::Act() {
   netreq::JsonBody body;
@@ -143,35 +144,23 @@ void ImGroupIDReq::Act() {
   record->zoomEmail = m_strZoomEmail;
   record->zoomPwd = m_strZoomPwd;
   // A guest join carries the guest's name; a class started from the list does not.
-  const bool guest = !m_strDisplayName.empty();
-  auto post = [guest](std::unique_ptr<ImGroupIDResult> r) {
-    if (guest) {
-      netreq::PostToWindow(kGuestJoinWndClass, WM_GUEST_IM_GROUP_ID, std::move(r));
-    } else {
-      netreq::PostToWindow(kMeetingListWndClass, WM_IM_GROUP_ID, std::move(r));
-    }
-  };
-
-  std::string reply;
-  int res = Post("ImGroupIDReq", m_strVmsApi + "im/get/index", MakeHeaders(true, false), body.Text(), reply);
-  if (res != 0) {
-    NET_LOG("ImGroupIDReq::Act, error for http post failed! result = %s", reply.c_str());
-    record->transferFailed = true;
-    post(std::move(record));
-    return;
-  }
-  NET_LOG("ImGroupIDReq::Act, result = %s", reply.c_str());
-  if (ParseImGroupIDReply(reply, *record)) post(std::move(record));
+  const netreq::Destination to = m_strDisplayName.empty()
+                                     ? netreq::Destination{kMeetingListWndClass, WM_IM_GROUP_ID}
+                                     : netreq::Destination{kGuestJoinWndClass, WM_GUEST_IM_GROUP_ID};
+  netreq::Exchange ex = MakeExchange("ImGroupIDReq", netreq::Method::kPost, m_context.vmsApi + "im/get/index",
+                                     MakeHeaders(true, false), "ImGroupIDReq::Act, result = ",
+                                     "ImGroupIDReq::Act, error for http post failed! result = ");
+  ex.body = body.Text();
+  netreq::RunAndPost<PostRule::kFlagOnFailure>(ex, std::move(record), ParseImGroupIDReply, to);
 }
 
-LogSaveReq::LogSaveReq(std::string url)
-    : m_strUrl(std::move(url)), m_strCmsApi(netreq::Global().m_strCmsApi),
-      m_strCompanyId(netreq::Global().m_strCompanyId) {}
+LogSaveReq::LogSaveReq(RequestContext context, std::string url)
+    : CRestRequest(std::move(context)), m_strUrl(std::move(url)) {}
 
 void LogSaveReq::Act() {
   netreq::JsonBody body;
   body.StartObject();
-  for (auto [key, value] : {std::pair<std::string_view, std::string_view>{"companyId", m_strCompanyId},
+  for (auto [key, value] : {std::pair<std::string_view, std::string_view>{"companyId", m_context.companyId},
                             {"description", "tovana_logs"},
                             {"name", "tovana_logs"},
                             {"type", "PC"},
@@ -181,12 +170,11 @@ void LogSaveReq::Act() {
     body.String(value);
   }
   body.EndObject();
-  std::string reply;
-  int res = Post("LogSaveReq", m_strCmsApi + "clientlogs/save", MakeHeaders(true, false), body.Text(), reply);
-  if (res != 0) {
-    NET_LOG("LogSaveReq::Act, error for http post failed, result = %s", reply.c_str());
-    return;
-  }
-  auto record = std::make_unique<LogSaveResult>();
-  if (ParseLogSaveReply(reply, *record)) netreq::PostToWindow(kMeetingListWndClass, WM_LOG_SAVE, std::move(record));
+  // The reply is not logged, only a failed transfer.
+  netreq::Exchange ex = MakeExchange("LogSaveReq", netreq::Method::kPost, m_context.cmsApi + "clientlogs/save",
+                                     MakeHeaders(true, false), "",
+                                     "LogSaveReq::Act, error for http post failed, result = ");
+  ex.body = body.Text();
+  netreq::RunAndPost<PostRule::kOnSuccess>(ex, std::make_unique<LogSaveResult>(), ParseLogSaveReply,
+                                           {kMeetingListWndClass, WM_LOG_SAVE});
 }

@@ -1,25 +1,25 @@
 // Requests made before any login: company branding, version check, tenant check.
-#include "app/TextUtil.h"
+#include "net/Exchange.h"
 #include "net/HttpRequst.h"
 #include "net/ReplyParsers.h"
 #include "net/RequestSupport.h"
 
-CompanyInfoReq::CompanyInfoReq(const std::u16string& domain)
-    : CRestRequest(WideToUtf8(domain)), m_strDomain(domain), m_strUserApi(netreq::Global().m_strUserApi) {}
+using netreq::PostRule;
+
+CompanyInfoReq::CompanyInfoReq(RequestContext context) : CRestRequest(std::move(context)) {}
 
 void CompanyInfoReq::Act() {
-  std::string reply;
-  int res = Post("CompanyInfoReq", m_strUserApi + "config/get", MakeHeaders(false, false), "", reply);
-  if (res != 0) {
-    NET_LOG("CompanyInfoReq::Act, failed result = %s", reply.c_str());
-    return;
-  }
-  NET_LOG("CompanyInfoReq::Act, result = %s", reply.c_str());
-  auto record = std::make_unique<CompanyInfoResult>();
-  if (ParseCompanyInfoReply(reply, *record)) netreq::PostToWindow(kStartWndClass, WM_COMPANY_INFO, std::move(record));
+  netreq::Exchange ex;
+  ex.name = "CompanyInfoReq";
+  ex.url = m_context.userApi + "config/get";
+  ex.headers = MakeHeaders(false, false);
+  ex.resultLine = "CompanyInfoReq::Act, result = ";
+  ex.failedLine = "CompanyInfoReq::Act, failed result = ";
+  netreq::RunAndPost<PostRule::kOnSuccess>(ex, std::make_unique<CompanyInfoResult>(), ParseCompanyInfoReply,
+                                           {kStartWndClass, WM_COMPANY_INFO});
 }
 
-UpdateInfoReq::UpdateInfoReq() : m_strClientGatewayApi(netreq::Global().m_strClientGatewayApi) {}
+UpdateInfoReq::UpdateInfoReq(RequestContext context) : CRestRequest(std::move(context)) {}
 
 void UpdateInfoReq::Act() {
   netreq::JsonBody body;
@@ -29,30 +29,32 @@ void UpdateInfoReq::Act() {
   body.Key("businessId");
   body.Int(9);
   body.EndObject();
-  std::string reply;
-  int res = CHttpUtil::HttpPost(m_strClientGatewayApi + "version/getNewClientVersion",
-                                {{"User-Agent", netreq::kUserAgent}}, body.Text(), reply);
-  if (res != 0) {
-    NET_LOG("UpdateInfoReq::Act, error for http get failed! result = %s", reply.c_str());
-    return;
-  }
-  NET_LOG("UpdateInfoReq::Act, result = %s", reply.c_str());
-  auto record = std::make_unique<UpdateInfoResult>();
-  if (ParseUpdateInfoReply(reply, *record)) netreq::PostToWindow(kStartWndClass, WM_UPDATE_INFO, std::move(record));
+  netreq::Exchange ex;
+  ex.name = "UpdateInfoReq";
+  ex.url = m_context.clientGatewayApi + "version/getNewClientVersion";
+  ex.headers = {{"User-Agent", netreq::kUserAgent}};
+  ex.body = body.Text();
+  ex.resultLine = "UpdateInfoReq::Act, result = ";
+  ex.failedLine = "UpdateInfoReq::Act, error for http get failed! result = ";
+  netreq::RunAndPost<PostRule::kOnSuccess>(ex, std::make_unique<UpdateInfoResult>(), ParseUpdateInfoReply,
+                                           {kStartWndClass, WM_UPDATE_INFO});
 }
 
 DomainExistReq::DomainExistReq(std::string endpoint, std::string domain)
-    : CRestRequest(domain), m_strEndpoint(std::move(endpoint)), m_strDomain(std::move(domain)) {}
+    : CRestRequest(RequestContext{.domain = domain}), m_strEndpoint(std::move(endpoint)),
+      m_strDomain(std::move(domain)) {}
 
 void DomainExistReq::Act() {
-  std::string url = m_strEndpoint + m_strDomain;
-  NET_LOG("DomainExistReq::url = %s", url.c_str());
-  std::string reply;
-  // The domain is checked as a host name before it goes into the URL (Get refuses otherwise).
-  int res = Get("DomainExistReq", url, MakeHeaders(false, true), reply);
-  if (res != 0) NET_LOG("DomainExistReq::Act, failed result = %s", reply.c_str());
-  NET_LOG("DomainExistReq::Act, result = %s", reply.c_str());
-  auto record = std::make_unique<DomainExistResult>(m_strDomain);
-  ParseDomainExistReply(reply, *record);
-  netreq::PostToWindow(kTenantsWndClass, WM_DOMAIN_EXIST, std::move(record));
+  netreq::Exchange ex;
+  ex.name = "DomainExistReq";
+  ex.method = netreq::Method::kGet;
+  ex.url = m_strEndpoint + m_strDomain;
+  NET_LOG("DomainExistReq::url = %s", ex.url.c_str());
+  // The domain goes into the URL: it is sent only when it is a host name ("Remote-Host").
+  ex.headers = MakeHeaders(false, true);
+  ex.resultLine = "DomainExistReq::Act, result = ";
+  ex.failedLine = "DomainExistReq::Act, failed result = ";
+  ex.resultLineAfterFailure = true;
+  netreq::RunAndPost<PostRule::kAlways>(ex, std::make_unique<DomainExistResult>(m_strDomain), ParseDomainExistReply,
+                                        {kTenantsWndClass, WM_DOMAIN_EXIST});
 }

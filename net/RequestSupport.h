@@ -8,7 +8,6 @@
 #include <string>
 #include <string_view>
 
-#include "app/GlobalData.h"
 #include "app/Log.h"
 #include "net/ThreadPool.h"
 #include "platform/toolkit/WindowMessage.h"
@@ -17,9 +16,6 @@ namespace netreq {
 
 inline constexpr const char* kSource = "HttpRequst";
 inline constexpr const char* kUserAgent = "OlvexPCClient";
-
-// CGlobalData as the UI thread sees it; only request constructors call this.
-inline CGlobalData& Global() { return *Singleton<CGlobalData>::GetInstance(); }
 
 // Finds the receiver by its window class and posts the record; never creates a window. The
 // record is destroyed when there is no such window or the worker's queue was given up.
@@ -55,9 +51,6 @@ class JsonBody {
   rapidjson::StringBuffer m_buffer;
   rapidjson::Writer<rapidjson::StringBuffer> m_writer;
 };
-
-// A reply for the log with secret members left out.
-inline std::string Masked(const std::string& reply, std::string_view member) { return MaskJsonMember(reply, member); }
 
 }  // namespace netreq
 

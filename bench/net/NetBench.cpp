@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
     {
       Counter company(kStartWndClass);
       auto start = Clock::now();
-      for (int i = 0; i < kRequests; ++i) requests->QueueRequest(new CompanyInfoReq(g.m_strDomain));
+      for (int i = 0; i < kRequests; ++i) requests->QueueRequest(new CompanyInfoReq(RequestContext::FromGlobalData()));
       WaitFor(company, kRequests);
       best[2] = std::min(best[2], Ms(start));
     }

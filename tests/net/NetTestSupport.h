@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "net/RequestContext.h"
 #include "platform/toolkit/WindowMessage.h"
 #include "tests/support/LocalBackend.h"
 
@@ -27,6 +28,8 @@ LocalBackend& Backend();
 
 // Fills the base URLs, domain and token of CGlobalData for the back end's sample tenant.
 void SetUpSession(const std::string& token = "tok-test");
+// What a window hands a request it makes now: CGlobalData's values.
+inline RequestContext Session() { return RequestContext::FromGlobalData(); }
 
 // The whole log of this run so far, as UTF-8.
 std::string ReadLog();

@@ -73,8 +73,8 @@ TEST(WorkerQueue, RequestsRunOneAtATimeInQueueOrder) {
   Backend().Script("POST", "/kpr/ov-client-api-ntk/version/getNewClientVersion", ScriptedReply::Json(200, "{}"));
   Receiver start(kStartWndClass);
   CThreadPool<HttpRequestThreadPool> queue;
-  ASSERT_TRUE(queue.QueueRequest(new CompanyInfoReq(u"demo.olvex.example")));
-  ASSERT_TRUE(queue.QueueRequest(new UpdateInfoReq()));
+  ASSERT_TRUE(queue.QueueRequest(new CompanyInfoReq(Session())));
+  ASSERT_TRUE(queue.QueueRequest(new UpdateInfoReq(Session())));
   ASSERT_TRUE(PumpUntil([&] { return start.messages.size() == 2; }));
   EXPECT_EQ(start.messages[0].id, WM_COMPANY_INFO);
   EXPECT_EQ(start.messages[1].id, WM_UPDATE_INFO);

@@ -62,7 +62,7 @@ std::function<int(platform::Message&)> CodeOf() {
 
 std::vector<RequestCase> Cases() {
   return {
-      {"CompanyInfoReq", [] { return std::make_unique<CompanyInfoReq>(u"demo.olvex.example"); }, "POST",
+      {"CompanyInfoReq", [] { return std::make_unique<CompanyInfoReq>(Session()); }, "POST",
        "/ov-user/config/get", kPlain, "", kStartWndClass, WM_COMPANY_INFO, Rule::kOnSuccess,
        Envelope(0, R"({"color":"#32c27c","logoUrl":"https://l/1.png","platomName":"P","serviceTel":"4","registerVisible":1})"),
        Check<CompanyInfoResult>([](CompanyInfoResult& r) {
@@ -71,7 +71,7 @@ std::vector<RequestCase> Cases() {
          EXPECT_EQ(r.registerVisible, 1);
        }),
        CodeOf<CompanyInfoResult>(), -1},
-      {"UpdateInfoReq", [] { return std::make_unique<UpdateInfoReq>(); }, "POST",
+      {"UpdateInfoReq", [] { return std::make_unique<UpdateInfoReq>(Session()); }, "POST",
        "/kpr/ov-client-api-ntk/version/getNewClientVersion", {"Content-Type", "User-Agent"},
        R"({"type":"windows","businessId":9})", kStartWndClass, WM_UPDATE_INFO, Rule::kOnSuccess,
        Envelope(0, R"({"url":"https://d/s.run","forcedupdate":1,"version":"1.0.6.0","description":"d"})"),
@@ -92,7 +92,7 @@ std::vector<RequestCase> Cases() {
          EXPECT_EQ(r.platformName, u"奥维");
        }),
        [](platform::Message& m) { auto r = m.Take<DomainExistResult>(); return r ? int(r->exists) : -999; }, 0},
-      {"SendVerificationCodeReq", [] { return std::make_unique<SendVerificationCodeReq>("13800138000"); }, "POST",
+      {"SendVerificationCodeReq", [] { return std::make_unique<SendVerificationCodeReq>(Session(), "13800138000"); }, "POST",
        "/ov-thrid/sms/sendcode", kPlain, R"({"phone":"13800138000"})", kStartWndClass, WM_SEND_VERIFICATION_CODE,
        Rule::kOnSuccess, R"({"code":1001,"message":"wait"})",
        Check<SendVerificationCodeResult>([](SendVerificationCodeResult& r) {
@@ -102,7 +102,7 @@ std::vector<RequestCase> Cases() {
        CodeOf<SendVerificationCodeResult>(), -1},
       {"UserHasLoginReq",
        [] {
-         auto r = std::make_unique<UserHasLoginReq>("13800138000");
+         auto r = std::make_unique<UserHasLoginReq>(Session(), "13800138000");
          r->m_strCheckCode = "246810";
          return r;
        },
@@ -115,7 +115,7 @@ std::vector<RequestCase> Cases() {
          EXPECT_EQ(r.password, "");
        }),
        [](platform::Message& m) { auto r = m.Take<UserHasLoginResult>(); return r ? int(r->hasToken) : -999; }, 0},
-      {"LoginByVerificationCodeReq", [] { return std::make_unique<LoginByVerificationCodeReq>("13800138000", "246810"); },
+      {"LoginByVerificationCodeReq", [] { return std::make_unique<LoginByVerificationCodeReq>(Session(), "13800138000", "246810"); },
        "POST", "/ov-user/user/loginbycode", kPlain, R"({"phone":"13800138000","checkCode":"246810"})", kStartWndClass,
        WM_LOGIN_BY_VERIFICATION_CODE, Rule::kOnSuccess, Envelope(0, R"("tok-new")"),
        Check<LoginResult>([](LoginResult& r) {
@@ -125,7 +125,7 @@ std::vector<RequestCase> Cases() {
          EXPECT_EQ(r.credential, "246810");
        }),
        CodeOf<LoginResult>(), -1},
-      {"LoginByPWDReq", [] { return std::make_unique<LoginByPWDReq>("13800138000", "Olvex#2024"); }, "POST",
+      {"LoginByPWDReq", [] { return std::make_unique<LoginByPWDReq>(Session(), "13800138000", "Olvex#2024"); }, "POST",
        "/ov-user/user/login", kPlain, R"({"username":"13800138000","password":"cf99e642c2c5a30eae841df74a95c6be"})",
        kStartWndClass, WM_LOGIN_BY_PWD, Rule::kAlways, Envelope(0, R"("tok-new")"),
        Check<LoginResult>([](LoginResult& r) {
@@ -133,10 +133,10 @@ std::vector<RequestCase> Cases() {
          EXPECT_EQ(r.credential, "Olvex#2024");  // as typed, never the digest
        }),
        CodeOf<LoginResult>(), -1},
-      {"UserSigReq", [] { return std::make_unique<UserSigReq>(); }, "POST", "/ov-vms/sig/get/usersig", kAuth, "",
+      {"UserSigReq", [] { return std::make_unique<UserSigReq>(Session()); }, "POST", "/ov-vms/sig/get/usersig", kAuth, "",
        kStartWndClass, WM_USER_SIG, Rule::kOnSuccess, Envelope(0, R"("sig-xyz")"),
        Check<UserSigResult>([](UserSigResult& r) { EXPECT_EQ(r.userSig, "sig-xyz"); }), CodeOf<UserSigResult>(), -1},
-      {"SassUserInfoReq", [] { return std::make_unique<SassUserInfoReq>(); }, "GET", "/ov-user/user/", kAuth, "",
+      {"SassUserInfoReq", [] { return std::make_unique<SassUserInfoReq>(Session()); }, "GET", "/ov-user/user/", kAuth, "",
        kStartWndClass, WM_SASS_USER_INFO, Rule::kOnSuccess,
        Envelope(0, R"({"userId":"u-1","nickname":"王老师","companyId":"c-1"})"),
        Check<SassUserInfoResult>([](SassUserInfoResult& r) {
@@ -144,14 +144,14 @@ std::vector<RequestCase> Cases() {
          EXPECT_EQ(r.nickname, u"王老师");
        }),
        CodeOf<SassUserInfoResult>(), -1},
-      {"LogoutReq", [] { return std::make_unique<LogoutReq>(); }, "GET", "/ov-user/user/logout", kAuth, "",
+      {"LogoutReq", [] { return std::make_unique<LogoutReq>(Session()); }, "GET", "/ov-user/user/logout", kAuth, "",
        kStartWndClass, WM_LOGOUT, Rule::kLogout, R"({"code":211,"message":"expired"})",
        Check<LogoutResult>([](LogoutResult& r) {
          EXPECT_EQ(r.code, 211);
          EXPECT_EQ(r.message, "expired");
        }),
        CodeOf<LogoutResult>(), 0},
-      {"MeetingListReq", [] { return std::make_unique<MeetingListReq>(1, 0); }, "POST",
+      {"MeetingListReq", [] { return std::make_unique<MeetingListReq>(Session(), 1, 0); }, "POST",
        "/kpr/ov-business-api/video/launch/list", kAuth, R"({"pageSize":"50","pageNum":"1","params":{"businessId":"9"}})",
        kMeetingListWndClass, WM_MEETING_LIST, Rule::kOnSuccess,
        Envelope(0, R"({"total":2,"list":[{"busId":"b1","zoomMettingNumber":5},{"busId":"b2"}]})"),
@@ -162,7 +162,7 @@ std::vector<RequestCase> Cases() {
          EXPECT_EQ(r.pageCount, 0);
        }),
        CodeOf<MeetingListResult>(), -1},
-      {"MeetingStartReq", [] { return std::make_unique<MeetingStartReq>(123, "e@x", "pw", "b1", 9); }, "GET",
+      {"MeetingStartReq", [] { return std::make_unique<MeetingStartReq>(Session(), 123, "e@x", "pw", "b1", 9); }, "GET",
        "/kpr/ov-business-api/video/canJoin/b1/9", kAuth, "", kMeetingListWndClass, WM_MEETING_START,
        Rule::kFlagOnFailure, Envelope(0, "true"),
        Check<MeetingStartResult>([](MeetingStartResult& r) {
@@ -173,7 +173,7 @@ std::vector<RequestCase> Cases() {
          EXPECT_EQ(r.businessId, 9);
        }),
        CodeOf<MeetingStartResult>(), -1},
-      {"MeetingIDFromSaasReq", [] { return std::make_unique<MeetingIDFromSaasReq>(98765432105, u"访客"); }, "GET",
+      {"MeetingIDFromSaasReq", [] { return std::make_unique<MeetingIDFromSaasReq>(Session(), 98765432105, u"访客"); }, "GET",
        "/kpr/ov-business-api/video/get/mettingnumb/98765432105", kAuth, "", kGuestJoinWndClass,
        WM_MEETING_ID_FROM_SAAS, Rule::kOnSuccess, Envelope(0, R"({"busId":"b5","businessId":9})"),
        Check<MeetingIDFromSaasResult>([](MeetingIDFromSaasResult& r) {
@@ -183,7 +183,7 @@ std::vector<RequestCase> Cases() {
          EXPECT_EQ(r.meetingNumber, 98765432105);
        }),
        CodeOf<MeetingIDFromSaasResult>(), -1},
-      {"ImGroupIDReq", [] { return std::make_unique<ImGroupIDReq>(123, u"", "b1", 9, "e@x", "pw"); }, "POST",
+      {"ImGroupIDReq", [] { return std::make_unique<ImGroupIDReq>(Session(), 123, u"", "b1", 9, "e@x", "pw"); }, "POST",
        "/ov-vms/im/get/index", kAuth, R"({"busId":"b1","businessId":9})", kMeetingListWndClass, WM_IM_GROUP_ID,
        Rule::kFlagOnFailure, Envelope(0, R"("200000000000003003")"),
        Check<ImGroupIDResult>([](ImGroupIDResult& r) {
@@ -192,13 +192,13 @@ std::vector<RequestCase> Cases() {
          EXPECT_EQ(r.busId, "b1");
        }),
        CodeOf<ImGroupIDResult>(), -1},
-      {"LogSaveReq", [] { return std::make_unique<LogSaveReq>("https://files.olvex.example/uploads/1-unnamed.zip"); },
+      {"LogSaveReq", [] { return std::make_unique<LogSaveReq>(Session(), "https://files.olvex.example/uploads/1-unnamed.zip"); },
        "POST", "/ov-cms/clientlogs/save", kAuth,
        R"({"companyId":"c-1001","description":"tovana_logs","name":"tovana_logs","type":"PC",)"
        R"("url":"https://files.olvex.example/uploads/1-unnamed.zip","version":"1.0.0.0"})",
        kMeetingListWndClass, WM_LOG_SAVE, Rule::kOnSuccess, R"({"code":0})",
        Check<LogSaveResult>([](LogSaveResult& r) { EXPECT_EQ(r.code, 0); }), CodeOf<LogSaveResult>(), -1},
-      {"ImHistoryMsgReq", [] { return std::make_unique<ImHistoryMsgReq>("g1", 2, 3); }, "POST",
+      {"ImHistoryMsgReq", [] { return std::make_unique<ImHistoryMsgReq>(Session(), "g1", 2, 3); }, "POST",
        "/ov-vms/im/message/getImMessageHistory", {"Content-Type", "Authorization", "Authtype", "Remote-Host", "User-Agent"},
        R"({"pageNum":2,"pageSize":50,"params":{"groupId":"g1","orderBy":"desc"}})", kLiveMsgWndClass,
        WM_IM_HISTORY_MSG, Rule::kHistory, Envelope(0, R"({"total":120,"list":[{"id":1,"nickName":"n"}]})"),
@@ -347,7 +347,7 @@ TEST_F(RequestsTest, PasswordLoginFailurePostsTheInputsAndNoToken) {
   reset.reset = true;
   Backend().Script("POST", "/ov-user/user/login", reset);
   Receiver receiver(kStartWndClass);
-  LoginByPWDReq("14512345678", "课堂2024").Act();
+  LoginByPWDReq(Session(), "14512345678", "课堂2024").Act();
   platform::DispatchPostedMessages();
   auto r = receiver.Single<LoginResult>(WM_LOGIN_BY_PWD);
   ASSERT_NE(r, nullptr);
@@ -384,7 +384,7 @@ TEST_F(RequestsTest, MeetingListAttemptsUpToThreeTimesUntilCodeZero) {
       Backend().Script("POST", "/kpr/ov-business-api/video/launch/list", s);
     }
     Receiver receiver(kMeetingListWndClass);
-    MeetingListReq(1, 0).Act();
+    MeetingListReq(Session(), 1, 0).Act();
     platform::DispatchPostedMessages();
     EXPECT_EQ(Backend().Requests().size(), c.requests);
     if (!c.posted) {
@@ -403,7 +403,7 @@ TEST_F(RequestsTest, FailedLaterClassPageIsReported) {
   reset.reset = true;
   Backend().Script("POST", "/kpr/ov-business-api/video/launch/list", reset);
   Receiver receiver(kMeetingListWndClass);
-  MeetingListReq(2, 3).Act();
+  MeetingListReq(Session(), 2, 3).Act();
   platform::DispatchPostedMessages();
   auto r = receiver.Single<MeetingListResult>(WM_MEETING_LIST);
   ASSERT_NE(r, nullptr);
@@ -420,7 +420,7 @@ TEST_F(RequestsTest, FirstHistoryPageThatFailsPostsNothing) {
   Backend().Script("POST", "/ov-vms/im/message/getImMessageHistory",
                    ScriptedReply::Json(200, Envelope(0, R"({"total":3})")));
   Receiver pane(kLiveMsgWndClass);
-  for (int i = 0; i < 3; ++i) ImHistoryMsgReq("g1", 1, 0).Act();
+  for (int i = 0; i < 3; ++i) ImHistoryMsgReq(Session(), "g1", 1, 0).Act();
   platform::DispatchPostedMessages();
   EXPECT_EQ(Backend().Requests().size(), 3u);
   EXPECT_TRUE(pane.messages.empty());
@@ -433,8 +433,8 @@ TEST_F(RequestsTest, GuestGroupGoesToTheGuestWindowAlsoOnFailure) {
   Backend().Script("POST", "/ov-vms/im/get/index", reset);
   Receiver guest(kGuestJoinWndClass);
   Receiver list(kMeetingListWndClass);
-  ImGroupIDReq(5, u"访客", "b1", 9, "", "").Act();
-  ImGroupIDReq(5, u"访客", "b1", 9, "", "").Act();
+  ImGroupIDReq(Session(), 5, u"访客", "b1", 9, "", "").Act();
+  ImGroupIDReq(Session(), 5, u"访客", "b1", 9, "", "").Act();
   platform::DispatchPostedMessages();
   EXPECT_TRUE(list.messages.empty());
   ASSERT_EQ(guest.messages.size(), 2u);
@@ -451,7 +451,7 @@ TEST_F(RequestsTest, GuestGroupGoesToTheGuestWindowAlsoOnFailure) {
 TEST_F(RequestsTest, BusIdIsEncodedAsOnePathSegment) {
   Backend().Script("GET", "/kpr/ov-business-api/video/canJoin/*", ScriptedReply::Json(200, Envelope(0, "true")));
   Receiver receiver(kMeetingListWndClass);
-  MeetingStartReq(1, "", "", "../../ov-user/user/logout?x=1", -1).Act();
+  MeetingStartReq(Session(), 1, "", "", "../../ov-user/user/logout?x=1", -1).Act();
   EXPECT_EQ(LastRequest().path,
             "/kpr/ov-business-api/video/canJoin/..%2F..%2Fov-user%2Fuser%2Flogout%3Fx%3D1/4294967295");
 }
@@ -461,8 +461,8 @@ TEST_F(RequestsTest, DomainThatIsNoHostNameIsNotSent) {
   Receiver start(kStartWndClass);
   DomainExistReq(Backend().url("/kpr/ov-user-api-ntk/company/url/"), "demo.olvex.example/../../x").Act();
   Singleton<CGlobalData>::GetInstance()->m_strDomain = u"demo.olvex.example\r\nX-Evil: 1";
-  UserHasLoginReq("13800138000").Act();
-  SassUserInfoReq().Act();
+  UserHasLoginReq(Session(), "13800138000").Act();
+  SassUserInfoReq(Session()).Act();
   platform::DispatchPostedMessages();
   EXPECT_TRUE(Backend().Requests().empty());
   auto d = tenants.Single<DomainExistResult>(WM_DOMAIN_EXIST);
@@ -477,7 +477,7 @@ TEST_F(RequestsTest, DomainThatIsNoHostNameIsNotSent) {
 
 TEST_F(RequestsTest, ValuesAreCopiedWhenTheRequestIsMade) {
   Backend().Script("GET", "/ov-user/user/", ScriptedReply::Json(200, Envelope(0, "{}")));
-  auto request = std::make_unique<SassUserInfoReq>();
+  auto request = std::make_unique<SassUserInfoReq>(Session());
   CGlobalData& g = *Singleton<CGlobalData>::GetInstance();
   g.m_strToken = "tok-later";
   g.m_strDomain = u"other.olvex.example";
@@ -494,7 +494,7 @@ TEST_F(RequestsTest, SampleLoginRoadLeavesNoSecretInTheLog) {
   Receiver start(kStartWndClass);
   Receiver list(kMeetingListWndClass);
   Singleton<CGlobalData>::GetInstance()->m_strToken.clear();
-  LoginByPWDReq(SampleData::kPhone, SampleData::kPassword).Act();
+  LoginByPWDReq(Session(), SampleData::kPhone, SampleData::kPassword).Act();
   platform::DispatchPostedMessages();
   auto login = start.Single<LoginResult>(WM_LOGIN_BY_PWD);
   ASSERT_NE(login, nullptr);
@@ -503,9 +503,9 @@ TEST_F(RequestsTest, SampleLoginRoadLeavesNoSecretInTheLog) {
   start.messages.clear();
 
   Singleton<CGlobalData>::GetInstance()->m_strToken = login->token;
-  UserSigReq().Act();
-  SassUserInfoReq().Act();
-  MeetingListReq(1, 0).Act();
+  UserSigReq(Session()).Act();
+  SassUserInfoReq(Session()).Act();
+  MeetingListReq(Session(), 1, 0).Act();
   platform::DispatchPostedMessages();
   ASSERT_EQ(start.messages.size(), 2u);
   auto sig = start.messages[0].Take<UserSigResult>();
@@ -524,8 +524,8 @@ TEST_F(RequestsTest, SampleLoginRoadLeavesNoSecretInTheLog) {
                    ScriptedReply::Json(200, R"({"code":0,"message":"ok","data":"tok-code-secret"})"));
   ScriptedReply cut = ScriptedReply::Json(200, R"({"code":0,"data":{"list":[{"zoomEmail":"mail-secret","zoomPwd":"pwd-secret)");
   Backend().Script("POST", "/kpr/ov-business-api/video/launch/list", cut);
-  LoginByVerificationCodeReq(SampleData::kPhone, SampleData::kSmsCode).Act();
-  MeetingListReq(1, 0).Act();
+  LoginByVerificationCodeReq(Session(), SampleData::kPhone, SampleData::kSmsCode).Act();
+  MeetingListReq(Session(), 1, 0).Act();
   platform::DispatchPostedMessages();
 
   std::string log = ReadLog();
