@@ -15,6 +15,8 @@ std::mutex g_mutex;
 std::u16string g_moduleDirOverride;
 std::u16string g_moduleDirWithSlash;
 std::u16string g_logsDir;
+std::u16string g_obsLogsDir;
+std::u16string g_crashesDir;
 
 std::string ReadExeLink() {
   std::string buf(4096, '\0');
@@ -74,6 +76,18 @@ std::u16string GetLogsInteractDir() {
   return g_logsDir;
 }
 
+std::u16string GetObsLogsDir() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  if (g_obsLogsDir.empty()) g_obsLogsDir = Utf8ToWide(ConfigHome()) + u"/olvex_interact/obs-studio/logs";
+  return g_obsLogsDir;
+}
+
+std::u16string GetCrashesDir() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  if (g_crashesDir.empty()) g_crashesDir = Utf8ToWide(ConfigHome()) + u"/olvex_interact/obs-studio/crashes";
+  return g_crashesDir;
+}
+
 std::u16string GetEmojiDir() { return GetModuleDir() + u"/skin/image/emoji/"; }
 
 void SetModuleDirForTesting(std::u16string dir) {
@@ -87,4 +101,6 @@ void ResetPathsForTesting() {
   std::lock_guard<std::mutex> lock(g_mutex);
   g_moduleDirWithSlash.clear();
   g_logsDir.clear();
+  g_obsLogsDir.clear();
+  g_crashesDir.clear();
 }

@@ -12,6 +12,10 @@ std::u16string GetModuleDirWithSlash();
 // $XDG_CONFIG_HOME (or ~/.config) + "/olvex_interact/obs-studio/logs_interact"; computed once
 // per run (ResetPathsForTesting forgets it).
 std::u16string GetLogsInteractDir();
+// The live console's log and crash folders beside it: ".../obs-studio/logs" and
+// ".../obs-studio/crashes"; computed once per run like GetLogsInteractDir.
+std::u16string GetObsLogsDir();
+std::u16string GetCrashesDir();
 // GetModuleDir() + "/skin/image/emoji/".
 std::u16string GetEmojiDir();
 

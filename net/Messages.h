@@ -30,6 +30,7 @@ inline constexpr unsigned WM_MEETING_LIST = platform::WM_USER + 1;   // MeetingL
 inline constexpr unsigned WM_COVER_READY = platform::WM_USER + 2;    // MeetingCoverInfo
 inline constexpr unsigned WM_MEETING_START = platform::WM_USER + 3;  // MeetingStartResult
 inline constexpr unsigned WM_IM_GROUP_ID = platform::WM_USER + 5;    // ImGroupIDResult
+inline constexpr unsigned WM_UPLOAD_LOG = platform::WM_USER + 6;     // UploadLogResult
 inline constexpr unsigned WM_LOG_SAVE = platform::WM_USER + 7;       // LogSaveResult
 
 // Guest window ("GuestJoinWnd").
@@ -39,7 +40,8 @@ inline constexpr unsigned WM_GUEST_IM_GROUP_ID = platform::WM_USER + 2;     // I
 // Chat history pane ("LiveMsgWnd").
 inline constexpr unsigned WM_IM_HISTORY_MSG = platform::WM_USER + 2;  // ImHistoryMsgResult
 
-static_assert(MessageNumbersDistinct({WM_MEETING_LIST, WM_COVER_READY, WM_MEETING_START, WM_IM_GROUP_ID, WM_LOG_SAVE}),
+static_assert(MessageNumbersDistinct({WM_MEETING_LIST, WM_COVER_READY, WM_MEETING_START, WM_IM_GROUP_ID, WM_UPLOAD_LOG,
+                                      WM_LOG_SAVE}),
               "two messages of the class list share a number");
 static_assert(MessageNumbersDistinct({WM_MEETING_ID_FROM_SAAS, WM_GUEST_IM_GROUP_ID}),
               "two messages of the guest window share a number");
