@@ -16,10 +16,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <mutex>
-#include <sstream>
 #include <stdexcept>
 #include <thread>
+
+#include "tests/support/Files.h"
 
 extern char** environ;
 
@@ -31,21 +33,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr auto kStartTimeout = std::chrono::seconds(20);
 constexpr long kControlTimeoutMs = 15000;
-
-std::string ScriptPath() {
-  if (const char* src = std::getenv("OLVEX_SOURCE_DIR"); src && *src) {
-    fs::path p = fs::path(src) / "tests" / "backend" / "server.py";
-    if (fs::exists(p)) return p.string();
-  }
-  return OLVEX_BACKEND_SCRIPT;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
 
 std::string Tail(const std::string& text, size_t n) {
   return text.size() <= n ? text : text.substr(text.size() - n);
@@ -159,7 +146,7 @@ std::vector<std::string> ReceivedRequest::HeaderNames() const {
   return names;
 }
 
-LocalBackend::LocalBackend() {
+LocalBackend::LocalBackend() : owner_(getpid()) {
   CurlInitOnce();
   const char* tmp = std::getenv("TMPDIR");
   std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/olvex-backend-XXXXXX";
@@ -168,7 +155,7 @@ LocalBackend::LocalBackend() {
                              std::string(std::strerror(errno)));
   dir_ = templ;
 
-  const std::string script = ScriptPath();
+  const std::string script = SourcePath("tests/backend/server.py");
   const std::string ready = dir_ + "/ready";
   const std::string log = dir_ + "/server.log";
   const std::string parent = std::to_string(getpid());
@@ -201,12 +188,12 @@ LocalBackend::LocalBackend() {
     int status = 0;
     if (waitpid(pid_, &status, WNOHANG) == pid_) {
       pid_ = -1;
-      std::string why = Tail(ReadFile(log), 2000);
+      std::string why = Tail(ReadFileBytes(log), 2000);
       fs::remove_all(dir_);
       throw std::runtime_error("LocalBackend: " + script + " ended before listening:\n" + why);
     }
     if (Clock::now() > deadline) {
-      std::string why = Tail(ReadFile(log), 2000);
+      std::string why = Tail(ReadFileBytes(log), 2000);
       Stop();
       throw std::runtime_error("LocalBackend: server not ready within 20 s:\n" + why);
     }
@@ -217,6 +204,7 @@ LocalBackend::LocalBackend() {
 LocalBackend::~LocalBackend() { Stop(); }
 
 void LocalBackend::Stop() {
+  if (getpid() != owner_) return;
   if (pid_ > 0) {
     kill(pid_, SIGTERM);
     const auto deadline = Clock::now() + std::chrono::seconds(3);
@@ -235,6 +223,15 @@ void LocalBackend::Stop() {
     std::error_code ec;
     fs::remove_all(dir_, ec);
   }
+}
+
+LocalBackend& SharedBackend() {
+  static const std::unique_ptr<LocalBackend> backend = [] {
+    auto b = std::make_unique<LocalBackend>();
+    setenv("OLVEX_BUILD_SETTINGS", b->settingsFile().c_str(), 1);
+    return b;
+  }();
+  return *backend;
 }
 
 std::string LocalBackend::host() const { return "localhost:" + std::to_string(port_); }

@@ -125,6 +125,12 @@ class LocalBackend {
   int httpPort_ = 0;
   mutable std::string publisherHex_;
   mutable std::string foreignHex_;
+  pid_t owner_ = -1;  // the process that started the server (a forked child leaves it be)
 };
+
+// The process's one back end, for tests that need the same server throughout (the program
+// reads its build settings once per process): started on first use, which points
+// OLVEX_BUILD_SETTINGS at its settings file; stopped when the process ends.
+LocalBackend& SharedBackend();
 
 }  // namespace olvex::test

@@ -1,12 +1,16 @@
-// A fresh folder under $TMPDIR (or /tmp), removed with everything in it.
+// A fresh folder under $TMPDIR (or /tmp) for one test, removed with everything in it.
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
+
+namespace olvex::test {
 
 class TempDir {
  public:
-  TempDir();
+  // The folder's name starts with "olvex_<prefix>_" (so a leftover shows whose it was).
+  explicit TempDir(std::string_view prefix = "test");
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
@@ -21,5 +25,4 @@ class TempDir {
   std::string path_;
 };
 
-std::string ReadFileBytes(const std::string& path);
-void WriteFileBytes(const std::string& path, const std::string& bytes);
+}  // namespace olvex::test

@@ -1,0 +1,28 @@
+// Driving toolkit controls as the user does: real mouse and key events sent through Qt's
+// event system to the control's widget (or its editor), so that the toolkit's own handling
+// (press and release, focus, masks, limits, Enter) runs as it does for a person.
+#pragma once
+
+#include <Qt>
+
+#include <string>
+
+namespace platform {
+class CControlUI;
+}
+
+namespace olvex::test {
+
+// Presses and releases the left button in the middle of the control. True when the control
+// could take the click: present, shown with all its parents, and enabled. A missing or hidden
+// control gets nothing; a disabled one gets the events (and ignores them).
+bool Click(platform::CControlUI* control);
+
+// Replaces the text of an edit (Edit or RichEdit) as typed: selects everything, then one key
+// event per character (an empty text: the Delete key). True on the same terms as Click.
+bool Type(platform::CControlUI* control, const std::u16string& text);
+
+// One key press and release (Return, Escape, Tab...) to the control's editor, or to the control.
+bool PressKey(platform::CControlUI* control, Qt::Key key);
+
+}  // namespace olvex::test
