@@ -14,8 +14,11 @@
 #include "platform/os/SingleInstance.h"
 #include "platform/toolkit/WindowRegistry.h"
 #include "tests/os/OsTestUtil.h"
+#include "tests/support/Files.h"
 
 namespace os = platform::os;
+using olvex::test::TempDir;
+using olvex::test::WaitForFile;
 using ostest::ChildProgram;
 using ostest::ExitCode;
 
@@ -144,7 +147,7 @@ TEST(LockFileTest, HeldByAChildUntilItDies) {
   const std::string ready = dir / "ready";
   const pid_t pid = os::SpawnProcess(ChildProgram(), {"lock", "TestConsole", ready});
   ASSERT_GT(pid, 0);
-  ASSERT_EQ(ostest::WaitForFile(ready, 10000), "held");
+  ASSERT_EQ(WaitForFile(ready, 10000), "held");
 
   EXPECT_TRUE(os::IsLockHeld("TestConsole"));
   EXPECT_FALSE(os::IsLockHeld("OtherName"));

@@ -12,36 +12,13 @@
 #include "platform/os/OpenUrl.h"
 #include "platform/os/Process.h"
 #include "tests/os/OsTestUtil.h"
+#include "tests/support/Files.h"
 
 namespace os = platform::os;
-
-namespace {
-
-// Sets an environment variable for one scope (nullptr unsets it).
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* v = std::getenv(name)) old_ = v;
-    if (value != nullptr) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
-}  // namespace
+using olvex::test::ScopedEnv;
+using olvex::test::TempDir;
+using olvex::test::WaitForFile;
+using olvex::test::WriteFileBytes;
 
 TEST(Folders, DocumentsFollowUserDirsThenFallBack) {
   TempDir home;
@@ -140,13 +117,13 @@ TEST(OpenUrlTest, OpenerGetsTheUrlAsItsOnlyArgument) {
   os::SetUrlOpenerForTesting(opener);
 
   ASSERT_TRUE(os::OpenUrl("https://example.com/a b?x=1;y=$(id)"));
-  EXPECT_EQ(ostest::WaitForFile(out, 10000), "1|https://example.com/a b?x=1;y=$(id)|");
+  EXPECT_EQ(WaitForFile(out, 10000), "1|https://example.com/a b?x=1;y=$(id)|");
 
   std::filesystem::remove(out);
   const std::string pdf = dir / "help file#1.pdf";
   WriteFileBytes(pdf, "%PDF");
   ASSERT_TRUE(os::OpenFile(pdf));
-  EXPECT_EQ(ostest::WaitForFile(out, 10000), "1|file://" + dir.path() + "/help%20file%231.pdf|");
+  EXPECT_EQ(WaitForFile(out, 10000), "1|file://" + dir.path() + "/help%20file%231.pdf|");
 
   EXPECT_FALSE(os::OpenFile(dir / "missing.pdf"));
   EXPECT_FALSE(os::OpenFile("relative.pdf"));

@@ -1,14 +1,12 @@
-// Shared pieces of the OS service tests: the helper program and a private runtime folder.
+// Shared pieces of the OS service tests: the helper program, a private runtime folder and the
+// helper's exit code. Scratch folders, files and environment come from tests/support.
 #pragma once
 
-#include <sys/types.h>
-
-#include <cstdlib>
 #include <optional>
 #include <string>
-#include <vector>
 
-#include "tests/app/TempDir.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempDir.h"
 
 namespace ostest {
 
@@ -19,18 +17,14 @@ std::string ChildProgram();
 class ScopedRuntimeDir {
  public:
   ScopedRuntimeDir();
-  ~ScopedRuntimeDir();
   const std::string& path() const { return dir_.path(); }
 
  private:
-  TempDir dir_;
-  std::optional<std::string> old_;
+  olvex::test::TempDir dir_{"os"};
+  olvex::test::ScopedEnv env_;
 };
 
 // Exit code of a child that exited normally, or -1 (killed, time-out).
 int ExitCode(std::optional<int> waitStatus);
-
-// Waits until `path` exists and returns its contents; empty after `timeoutMs`.
-std::string WaitForFile(const std::string& path, int timeoutMs);
 
 }  // namespace ostest
