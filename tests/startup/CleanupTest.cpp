@@ -10,9 +10,13 @@
 #include "app/PathUtil.h"
 #include "app/Startup.h"
 #include "app/TextUtil.h"
-#include "tests/app/TempDir.h"
+#include "tests/support/Files.h"
+#include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
+using olvex::test::ReadFileBytes;
+using olvex::test::TempDir;
+using olvex::test::WriteFileBytes;
 
 namespace {
 

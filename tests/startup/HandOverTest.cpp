@@ -17,11 +17,12 @@
 #include "platform/toolkit/Application.h"
 #include "platform/toolkit/ForeignWindow.h"
 #include "tests/startup/StartupTestUtil.h"
+#include "tests/support/EventPump.h"
 
 namespace fs = std::filesystem;
 namespace os = platform::os;
+using olvex::test::PumpFor;
 using startuptest::ProgramFolder;
-using startuptest::ServeEvents;
 using startuptest::WaitServingEvents;
 
 namespace {
@@ -86,12 +87,12 @@ TEST_P(HandOver, SecondStartBringsTheRightWindowForwardAndEndsUntouched) {
   Show(tenants, c.tenants);
   Show(list, c.list);
   Show(content, c.content);
-  ServeEvents(50);
+  PumpFor(50);
   // Something other than the expected window holds the focus at first.
   FakeWindow other(u"OtherWnd");
   other.widget->show();
   other.widget->activateWindow();
-  ServeEvents(50);
+  PumpFor(50);
   ASSERT_EQ(QApplication::activeWindow(), other.widget.get());
 
   if (c.meetingMark) os::SetMeetingMark(login.hwnd);
@@ -101,7 +102,7 @@ TEST_P(HandOver, SecondStartBringsTheRightWindowForwardAndEndsUntouched) {
   const pid_t second = program_.Start();
   ASSERT_GT(second, 0);
   EXPECT_EQ(WaitServingEvents(second, 20000), 0);
-  ServeEvents(50);
+  PumpFor(50);
 
   const std::pair<const char*, QWidget*> windows[] = {
       {"StartWnd", login.widget.get()}, {"MeetingListWnd", list.widget.get()},
@@ -148,7 +149,7 @@ TEST(HandOverStale, MarkLeftByACrashedCopyLetsTheNextStartRunNormally) {
   ASSERT_GT(crashed, 0);
   std::optional<os::RunningCopyMarks> marks;
   for (int i = 0; i < 300 && !(marks && marks->runningCopy != 0); ++i) {
-    ServeEvents(50);
+    PumpFor(50);
     marks = os::QueryRunningCopyMarks(1000);
   }
   ASSERT_TRUE(marks && marks->runningCopy != 0) << "the first copy never marked itself";
@@ -165,7 +166,7 @@ TEST(HandOverStale, MarkLeftByACrashedCopyLetsTheNextStartRunNormally) {
   ASSERT_GT(next, 0);
   marks.reset();
   for (int i = 0; i < 300 && !(marks && marks->runningCopy != 0); ++i) {
-    ServeEvents(50);
+    PumpFor(50);
     marks = os::QueryRunningCopyMarks(1000);
   }
   ASSERT_TRUE(marks && marks->runningCopy != 0);

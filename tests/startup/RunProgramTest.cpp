@@ -15,9 +15,11 @@
 #include "platform/toolkit/MessageBox.h"
 #include "platform/toolkit/WindowFunctions.h"
 #include "tests/startup/StartupTestUtil.h"
+#include "tests/support/Files.h"
 
 namespace fs = std::filesystem;
 namespace os = platform::os;
+using olvex::test::WriteFileBytes;
 
 namespace {
 

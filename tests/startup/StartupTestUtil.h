@@ -4,10 +4,10 @@
 
 #include <sys/types.h>
 
-#include <optional>
 #include <string>
 
-#include "tests/app/TempDir.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempDir.h"
 
 namespace startuptest {
 
@@ -28,16 +28,13 @@ class ProgramFolder {
   pid_t Start() const;
 
  private:
-  TempDir root_;
+  olvex::test::TempDir root_{"startup"};
   std::string app_;
-  std::optional<std::string> oldRuntime_, oldConfig_;
+  olvex::test::ScopedEnv runtime_, config_, moduleLog_;
 };
 
 // Exit code of a child that exited, or -1 when it was killed or did not end in time.
 // Keeps the toolkit's loop turning meanwhile, so that this process can answer the child.
 int WaitServingEvents(pid_t pid, int timeoutMs);
-
-// Turns the toolkit's loop for a while.
-void ServeEvents(int ms);
 
 }  // namespace startuptest
