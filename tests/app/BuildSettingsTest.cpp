@@ -2,7 +2,11 @@
 
 #include "BuildDefaults.h"
 #include "app/BuildSettings.h"
-#include "tests/app/TempDir.h"
+#include "tests/support/Files.h"
+#include "tests/support/TempDir.h"
+
+using olvex::test::TempDir;
+using olvex::test::WriteFileBytes;
 
 namespace {
 

@@ -1,5 +1,3 @@
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,7 +8,13 @@
 #include "app/IniFile.h"
 #include "app/PathUtil.h"
 #include "app/TextUtil.h"
-#include "tests/app/TempDir.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/Files.h"
+#include "tests/support/TempDir.h"
+
+using olvex::test::ReadFileBytes;
+using olvex::test::TempDir;
+using olvex::test::WriteFileBytes;
 
 namespace {
 
@@ -173,14 +177,10 @@ TEST_F(IniFileTest, FailedWriteKeepsTheOldFile) {
 
   // The file system refuses to grow the new file (works for every user, root included).
   {
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit saved {};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit tiny = saved;
-    tiny.rlim_cur = 16;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    olvex::test::FileSizeLimit limit(16);
+    ASSERT_TRUE(limit.active());
     const bool written = ini.WriteString(u"phone.number", u"13900139000");
-    setrlimit(RLIMIT_FSIZE, &saved);
+    limit.Lift();
     EXPECT_FALSE(written);
   }
   EXPECT_EQ(FileText(), old);

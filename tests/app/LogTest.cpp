@@ -11,7 +11,12 @@
 
 #include "app/Log.h"
 #include "app/TextUtil.h"
-#include "tests/app/TempDir.h"
+#include "tests/support/Files.h"
+#include "tests/support/TempDir.h"
+
+using olvex::test::ReadFileBytes;
+using olvex::test::TempDir;
+using olvex::test::WriteFileBytes;
 
 namespace {
 
