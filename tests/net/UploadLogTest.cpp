@@ -21,11 +21,12 @@
 #include "app/PathUtil.h"
 #include "app/TextUtil.h"
 #include "net/Messages.h"
-#include "tests/app/TempDir.h"
+#include "tests/support/TempDir.h"
 #include "tests/net/NetTestSupport.h"
 
 namespace fs = std::filesystem;
 using namespace nettest;
+using olvex::test::TempDir;
 
 namespace {
 
