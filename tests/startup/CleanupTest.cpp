@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/PathUtil.h"
-#include "app/Startup.h"
+#include "program/Startup.h"
 #include "app/TextUtil.h"
 #include "tests/support/Files.h"
 #include "tests/support/TempDir.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Startup.h"
+#include "program/Startup.h"
 #include "platform/os/Process.h"
 #include "platform/os/SingleInstance.h"
 #include "platform/toolkit/Application.h"

@@ -9,7 +9,7 @@
 #include "app/GlobalData.h"
 #include "app/PathUtil.h"
 #include "app/Singleton.h"
-#include "app/Startup.h"
+#include "program/Startup.h"
 #include "app/TextUtil.h"
 #include "platform/os/SingleInstance.h"
 #include "platform/toolkit/MessageBox.h"

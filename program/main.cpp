@@ -1,4 +1,4 @@
 // The program's entry. The command line is not read.
-#include "app/Startup.h"
+#include "program/Startup.h"
 
 int main() { return RunProgram(); }
