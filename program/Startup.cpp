@@ -1,5 +1,6 @@
 #include "program/Startup.h"
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -7,6 +8,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "app/BuildSettings.h"
@@ -29,6 +31,9 @@ namespace fs = std::filesystem;
 namespace {
 
 void (*g_observer)(const char*) = nullptr;
+
+// How long a second start waits for a copy that holds the lock but is past its loop.
+constexpr int kWaitForEndingCopyMs = 10000;
 
 void Observe(const char* point) {
   if (g_observer != nullptr) g_observer(point);
@@ -100,8 +105,18 @@ Wnd* CreateFirstWindow() {
 }  // namespace
 
 bool ActivateRunningInstance() {
-  // A copy that accepted but did not answer is alive (busy in a dialog, say): it runs.
-  return platform::os::AskRunningCopyToActivate() != platform::os::RunningCopy::kNone;
+  using namespace platform::os;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitForEndingCopyMs);
+  for (;;) {
+    // Without a runtime folder there is no lock to take: run unseen, as the only way to run.
+    if (ClaimInstance() != InstanceClaim::kHeldByAnother) return false;
+    // A copy that accepted but did not answer is alive (busy in a dialog, say): it runs.
+    if (AskRunningCopyToActivate() != RunningCopy::kNone) return true;
+    // The holder is past its loop and ending: take over once it is gone, or give up and end
+    // untouched if it does not go.
+    if (std::chrono::steady_clock::now() >= deadline) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
 }
 
 void ActivateOwnWindows() {

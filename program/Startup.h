@@ -20,8 +20,11 @@ inline constexpr const char16_t* kImageOleCtrlModule = u"ImageOleCtrl.so";
 // The whole run. Returns 0 on every path; the command line is not read.
 int RunProgram();
 
-// True when another copy of this user runs; it has then been asked to bring its window forward.
-// A copy that accepted the request but did not answer in time also counts as running.
+// Decides, before anything else, whether this is the user's one running copy: false when this
+// process took the instance lock (held for the rest of the run) and listens for later starts;
+// true when another copy holds it and has been asked to bring its window forward. A copy that
+// accepted the request but did not answer in time also counts as running; one that is ending
+// is waited for (at most 10 s) and then replaced.
 bool ActivateRunningInstance();
 
 // The running copy's side of the hand-over, on the UI thread: the meeting's visible content

@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "platform/os/Folders.h"
+#include "platform/os/LockFile.h"
 #include "platform/toolkit/WindowRegistry.h"
 
 namespace platform::os {
@@ -26,6 +27,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr unsigned kActivateMessage = WM_USER + 1;
+constexpr const char* kInstanceLock = "instance";
 constexpr int kReadTimeoutMs = 2000;      // a client must send its request within this
 constexpr int kHandlerTimeoutMs = 4000;   // the UI thread must have run the handler within this
 
@@ -57,6 +59,7 @@ struct Channel {
   dev_t dev = 0;
   ino_t ino = 0;
   std::atomic<bool> stopping{false};
+  LockFile lock;  // the instance lock, once this process has claimed it
 };
 
 // Never destroyed: the process may end (exit) with the listener still running.
@@ -67,6 +70,8 @@ Channel& channel() {
 
 std::atomic<HWND> g_runningCopyMark{0};
 std::atomic<HWND> g_meetingMark{0};
+// Set by the first non-zero mark: a 0 mark before it means "still starting", after it "ending".
+std::atomic<bool> g_everMarked{false};
 
 void ChannelTarget::DeliverMessage(Message& message) {
   if (message.id != kActivateMessage) return;
@@ -129,7 +134,8 @@ bool SendText(int fd, const std::string& text) {
 // Listener side of one "activate" request: the reply to send.
 std::string Activate(HWND target) {
   const HWND mark = g_runningCopyMark.load();
-  if (mark == 0 || !IsWindow(mark)) return "none\n";
+  // A copy still starting has no mark yet: the request waits for its message loop instead.
+  if (mark == 0 ? g_everMarked.load() : !IsWindow(mark)) return "none\n";
   auto pending = std::make_shared<PendingActivation>();
   if (!PostRecord(target, kActivateMessage, std::make_unique<ActivationRecord>(ActivationRecord{pending}))) {
     return "none\n";  // the channel's window is gone: the copy is ending
@@ -178,28 +184,49 @@ bool MakeAddress(const std::string& path, sockaddr_un* addr) {
   return true;
 }
 
+enum class Opened { kListening, kLiveCopy, kFailed };
+
+// What is at the socket's path: nothing, a stale socket (removed here), or a live copy.
+Opened ClearStaleSocket(const sockaddr_un& addr) {
+  const int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (probe < 0) return Opened::kFailed;
+  const int rc = connect(probe, reinterpret_cast<const sockaddr*>(&addr), sizeof(addr));
+  const int error = errno;
+  close(probe);
+  if (rc == 0) return Opened::kLiveCopy;
+  if (error == ENOENT) return Opened::kListening;
+  if (error == ECONNREFUSED && unlink(addr.sun_path) == 0) return Opened::kListening;
+  return Opened::kFailed;
+}
+
 // Caller holds the channel's mutex.
-bool OpenChannelLocked(Channel& c) {
-  if (c.listenFd >= 0) return true;
+Opened OpenChannelLocked(Channel& c) {
+  if (c.listenFd >= 0) return Opened::kListening;
   if (c.target == 0) c.target = RegisterWindow(&c.targetObject, u"OlvexInstanceChannel");
   const std::string path = InstanceSocketPath();
   sockaddr_un addr {};
-  if (!MakeAddress(path, &addr)) return false;
+  if (!MakeAddress(path, &addr)) return Opened::kFailed;
+  // Only a socket that refuses connections is replaced: one that answers is a live copy's.
+  if (const Opened there = ClearStaleSocket(addr); there != Opened::kListening) return there;
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return false;
-  // Whatever is left there is a socket nobody answers on (or an older copy's we take over).
-  unlink(path.c_str());
+  if (fd < 0) return Opened::kFailed;
   struct stat st {};
-  if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 || listen(fd, 8) != 0 ||
-      stat(path.c_str(), &st) != 0) {
+  if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0) {
+    // Another copy bound it between the probe and here: it is live.
+    const bool taken = errno == EADDRINUSE;
     close(fd);
-    return false;
+    return taken ? Opened::kLiveCopy : Opened::kFailed;
+  }
+  if (listen(fd, 8) != 0 || stat(path.c_str(), &st) != 0) {
+    close(fd);
+    unlink(path.c_str());
+    return Opened::kFailed;
   }
   const int stopFd = eventfd(0, EFD_CLOEXEC);
   if (stopFd < 0) {
     close(fd);
     unlink(path.c_str());
-    return false;
+    return Opened::kFailed;
   }
   c.listenFd = fd;
   c.stopFd = stopFd;
@@ -208,7 +235,7 @@ bool OpenChannelLocked(Channel& c) {
   c.ino = st.st_ino;
   c.stopping = false;
   c.thread = std::thread(Serve, fd, stopFd, c.target);
-  return true;
+  return Opened::kListening;
 }
 
 struct Exchange {
@@ -245,12 +272,36 @@ void SetActivationHandler(std::function<void()> handler) {
   channel().handler = std::move(handler);
 }
 
+InstanceClaim ClaimInstance() {
+  Channel& c = channel();
+  std::lock_guard<std::mutex> lock(c.mutex);
+  if (!c.lock.IsHeld()) {
+    if (LockFilePath(kInstanceLock).empty()) return InstanceClaim::kUnavailable;
+    if (!c.lock.Acquire(kInstanceLock)) {
+      return errno == EWOULDBLOCK ? InstanceClaim::kHeldByAnother : InstanceClaim::kUnavailable;
+    }
+  }
+  switch (OpenChannelLocked(c)) {
+    case Opened::kListening:
+      return InstanceClaim::kTaken;
+    case Opened::kLiveCopy:
+      // A copy that does not use the lock (an older build) answers: it is the running one.
+      c.lock.Release();
+      return InstanceClaim::kHeldByAnother;
+    case Opened::kFailed:
+      break;
+  }
+  // The lock still makes this the only copy; later starts just cannot reach it.
+  return InstanceClaim::kTaken;
+}
+
 bool SetRunningCopyMark(HWND window) {
   g_runningCopyMark.store(window);
   if (window == 0) return true;
+  g_everMarked.store(true);
   Channel& c = channel();
   std::lock_guard<std::mutex> lock(c.mutex);
-  return OpenChannelLocked(c);
+  return OpenChannelLocked(c) == Opened::kListening;
 }
 
 HWND ReadRunningCopyMark() { return g_runningCopyMark.load(); }
@@ -264,7 +315,11 @@ void CloseInstanceChannel() {
   std::thread thread;
   {
     std::lock_guard<std::mutex> lock(c.mutex);
-    if (c.listenFd < 0) return;
+    g_everMarked.store(false);
+    if (c.listenFd < 0) {
+      c.lock.Release();
+      return;
+    }
     c.stopping = true;
     const uint64_t one = 1;
     if (write(c.stopFd, &one, sizeof(one)) < 0) {
@@ -283,6 +338,8 @@ void CloseInstanceChannel() {
   c.stopFd = -1;
   if (c.target != 0) UnregisterWindow(c.target);
   c.target = 0;
+  // Last: a copy that takes the lock over must not find this copy's socket still answering.
+  c.lock.Release();
 }
 
 RunningCopy AskRunningCopyToActivate(int timeoutMs) {

@@ -8,7 +8,14 @@
 // its mark is 0 or names no live window, and otherwise runs its activation handler on the UI
 // thread (delivered through the window message queue) and answers once the handler has run.
 // A socket left behind by a copy that ended without closing it refuses connections: it counts
-// as no copy and is replaced by the next copy that opens the channel.
+// as no copy and is replaced by the next copy that opens the channel. Only such a stale socket is
+// ever replaced: a socket that answers belongs to a live copy.
+//
+// Which copy is the running one is decided before anything else, by a per-user lock
+// (GetRuntimeDir()/instance.lock, LockFile): the copy that takes it holds it to the end of the
+// process and opens the channel at once; a copy that cannot take it is a second start. A
+// request that reaches the holder while it is still starting (its mark not yet set) waits for
+// the holder's message loop, so the holder's first window comes forward once it exists.
 //
 // Only this user can reach the socket: it lives in a 0700 folder, and each side checks the
 // other's uid (SO_PEERCRED) before a word is exchanged.
@@ -21,6 +28,18 @@
 #include "platform/toolkit/WindowMessage.h"
 
 namespace platform::os {
+
+// --- deciding which copy runs (first thing of a start, UI thread) ---
+
+enum class InstanceClaim {
+  kTaken,           // this process holds the lock for the rest of its life and listens
+  kHeldByAnother,   // another copy holds the lock, or answers on the socket
+  kUnavailable,     // no safe runtime folder, or the socket cannot be made: run unseen
+};
+
+// Takes the instance lock without waiting and opens the channel. Taking it again in a process
+// that holds it gives kTaken.
+InstanceClaim ClaimInstance();
 
 // --- the running copy (UI thread) ---
 
@@ -37,13 +56,14 @@ HWND ReadRunningCopyMark();
 void SetMeetingMark(HWND window);
 HWND ReadMeetingMark();
 
-// Stops listening and removes the socket if it is still this copy's; the marks stay as they are.
+// Stops listening, removes the socket if it is still this copy's and gives the instance lock
+// up; the marks stay as they are.
 void CloseInstanceChannel();
 
 // --- a starting copy ---
 
 enum class RunningCopy {
-  kNone,          // no socket, a stale socket, or the copy's mark is 0 or names no window
+  kNone,          // no socket, a stale socket, or the copy's mark is 0 (after its loop) or names no window
   kActivated,     // the copy ran its activation handler
   kUnresponsive,  // a copy accepted the connection but did not answer in time
 };

@@ -141,6 +141,64 @@ TEST_F(InstanceChannel, CopyThatDoesNotServeItsMessagesIsUnresponsiveNotAbsent) 
   platform::DispatchPostedMessages();
 }
 
+TEST_F(InstanceChannel, ClaimLosesToTheLockHolderAndMakesNoSocket) {
+  TempDir dir;
+  const std::string ready = dir / "ready";
+  const pid_t holder = os::SpawnProcess(ChildProgram(), {"lock", "instance", ready});
+  ASSERT_GT(holder, 0);
+  ASSERT_EQ(WaitForFile(ready, 10000), "held");
+
+  EXPECT_EQ(os::ClaimInstance(), os::InstanceClaim::kHeldByAnother);
+  EXPECT_NE(access(os::InstanceSocketPath().c_str(), F_OK), 0) << "the loser makes nothing";
+
+  kill(holder, SIGKILL);
+  ASSERT_TRUE(os::WaitForChild(holder, 10000).has_value());
+  EXPECT_EQ(os::ClaimInstance(), os::InstanceClaim::kTaken);
+  EXPECT_EQ(os::ClaimInstance(), os::InstanceClaim::kTaken) << "claiming again keeps it";
+  EXPECT_TRUE(os::IsLockHeld("instance"));
+  EXPECT_EQ(access(os::InstanceSocketPath().c_str(), F_OK), 0) << "the holder listens at once";
+  os::CloseInstanceChannel();
+  EXPECT_FALSE(os::IsLockHeld("instance")) << "closing gives the lock up";
+}
+
+TEST_F(InstanceChannel, SocketThatAnswersIsNeverReplaced) {
+  // A copy that listens without the lock (an older build).
+  const int live = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un addr {};
+  addr.sun_family = AF_UNIX;
+  std::strncpy(addr.sun_path, os::InstanceSocketPath().c_str(), sizeof(addr.sun_path) - 1);
+  ASSERT_EQ(bind(live, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
+  ASSERT_EQ(listen(live, 4), 0);
+  struct stat before {};
+  ASSERT_EQ(stat(addr.sun_path, &before), 0);
+
+  EXPECT_EQ(os::ClaimInstance(), os::InstanceClaim::kHeldByAnother);
+  DummyWindow login(u"StartWnd");
+  EXPECT_FALSE(os::SetRunningCopyMark(login.hwnd)) << "nor by setting the mark";
+  struct stat after {};
+  ASSERT_EQ(stat(addr.sun_path, &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_FALSE(os::IsLockHeld("instance")) << "the lock is not kept against a live copy";
+  close(live);
+}
+
+TEST_F(InstanceChannel, RequestDuringStartUpIsServedOnceTheLoopRuns) {
+  ASSERT_EQ(os::ClaimInstance(), os::InstanceClaim::kTaken);
+  os::RunningCopy answer = os::RunningCopy::kNone;
+  std::thread asker([&] { answer = os::AskRunningCopyToActivate(3000); });
+  // Still starting: no mark, no loop; the request must not be told "no copy".
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  DummyWindow login(u"StartWnd");
+  ASSERT_TRUE(os::SetRunningCopyMark(login.hwnd));
+  for (int i = 0; i < 400 && activations_ == 0; ++i) {
+    platform::DispatchPostedMessages();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  asker.join();
+  EXPECT_EQ(answer, os::RunningCopy::kActivated);
+  EXPECT_EQ(activations_, 1);
+}
+
 TEST(LockFileTest, HeldByAChildUntilItDies) {
   ostest::ScopedRuntimeDir runtime;
   TempDir dir;

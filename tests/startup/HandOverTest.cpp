@@ -3,12 +3,18 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <sys/wait.h>
+
 #include <QApplication>
 #include <QWidget>
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "program/Startup.h"
@@ -174,4 +180,125 @@ TEST(HandOverStale, MarkLeftByACrashedCopyLetsTheNextStartRunNormally) {
   EXPECT_EQ(os::AskRunningCopyToActivate(), os::RunningCopy::kActivated);
   kill(next, SIGKILL);
   os::WaitForChild(next, 10000);
+}
+
+namespace {
+
+// Keeps adding files to the picture and log folders of some program folders, numbered in the
+// order they are made, so that afterwards the files that were deleted tell how many clean-ups
+// ran: one clean-up deletes only files older than every file it left.
+class Seeder {
+ public:
+  explicit Seeder(std::vector<const ProgramFolder*> folders) : folders_(std::move(folders)) {
+    for (const ProgramFolder* f : folders_) {
+      fs::create_directories(f->ImageDir());
+      fs::create_directories(f->LogDir());
+    }
+    thread_ = std::thread([this] {
+      while (!stop_) {
+        for (const ProgramFolder* f : folders_) {
+          f->Touch(f->ImageDir() + "/seed_" + std::to_string(count_) + ".png");
+          f->Touch(f->LogDir() + "/seed_" + std::to_string(count_) + ".log");
+        }
+        ++count_;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
+    });
+  }
+  ~Seeder() { Stop(); }
+  void Stop() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+  // "" when the files of `dir` that are gone are all older than every file that is left.
+  std::string CheckOneCleanUp(const std::string& dir, const char* ext) const {
+    int newestGone = -1;
+    int oldestLeft = count_;
+    for (int i = 0; i < count_; ++i) {
+      const bool left = fs::exists(dir + "/seed_" + std::to_string(i) + ext);
+      if (left && oldestLeft == count_) oldestLeft = i;
+      if (!left) newestGone = i;
+    }
+    if (newestGone < oldestLeft) return "";
+    return dir + ": file " + std::to_string(newestGone) + " was deleted after file " + std::to_string(oldestLeft) +
+           " had been spared";
+  }
+
+ private:
+  std::vector<const ProgramFolder*> folders_;
+  std::thread thread_;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> count_{0};
+};
+
+}  // namespace
+
+// Two starts close together (the second 0 to 50 ms after the first), several pairs at once:
+// of each pair exactly one copy keeps running, the other ends with 0, and the ending copy
+// neither registers modules nor deletes a picture or log file made after the survivor's own
+// clean-up.
+TEST(PairedStarts, OfEachPairOneSurvivesAndTheOtherTouchesNothing) {
+  constexpr int kPairs = 6;
+  std::vector<std::unique_ptr<ProgramFolder>> folders;
+  std::vector<const ProgramFolder*> seeded;
+  for (int i = 0; i < kPairs; ++i) {
+    folders.push_back(std::make_unique<ProgramFolder>());
+    seeded.push_back(folders.back().get());
+  }
+  Seeder seeder(seeded);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+
+  std::vector<std::array<pid_t, 2>> pids(kPairs);
+  for (int i = 0; i < kPairs; ++i) pids[i][0] = folders[i]->Start();
+  const auto started = std::chrono::steady_clock::now();
+  for (int i = 0; i < kPairs; ++i) {
+    std::this_thread::sleep_until(started + std::chrono::milliseconds(i * 10));
+    pids[i][1] = folders[i]->Start();
+  }
+
+  // Each pair settles once one copy has ended; the other must then still be running.
+  std::vector<std::array<std::optional<int>, 2>> status(kPairs);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+  auto settled = [&] {
+    for (const auto& s : status) {
+      if (!s[0] && !s[1]) return false;
+    }
+    return true;
+  };
+  while (!settled() && std::chrono::steady_clock::now() < deadline) {
+    for (int i = 0; i < kPairs; ++i) {
+      for (int k = 0; k < 2; ++k) {
+        if (!status[i][k]) status[i][k] = os::WaitForChild(pids[i][k], 1);
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // a late second ending would show now
+  seeder.Stop();
+
+  for (int i = 0; i < kPairs; ++i) {
+    SCOPED_TRACE("pair " + std::to_string(i));
+    for (int k = 0; k < 2; ++k) {
+      if (!status[i][k]) status[i][k] = os::WaitForChild(pids[i][k], 1);
+    }
+    const int ended = (status[i][0] ? 1 : 0) + (status[i][1] ? 1 : 0);
+    EXPECT_EQ(ended, 1) << "exactly one copy of the pair ends";
+    for (const auto& s : status[i]) {
+      if (s) {
+        EXPECT_TRUE(WIFEXITED(*s) && WEXITSTATUS(*s) == 0) << "the copy that ends exits with 0";
+      }
+    }
+    EXPECT_EQ(folders[i]->ModuleCalls(), "register GifSmiley\nregister ImageOleCtrl\n") << "one start-up ran";
+    EXPECT_EQ(seeder.CheckOneCleanUp(folders[i]->ImageDir(), ".png"), "");
+    EXPECT_EQ(seeder.CheckOneCleanUp(folders[i]->LogDir(), ".log"), "");
+  }
+  for (int i = 0; i < kPairs; ++i) {
+    for (int k = 0; k < 2; ++k) {
+      if (!status[i][k]) {
+        kill(pids[i][k], SIGKILL);
+        os::WaitForChild(pids[i][k], 10000);
+      }
+    }
+  }
+  while (!folders.empty()) folders.pop_back();  // each restores the environment it found
 }

@@ -43,9 +43,17 @@ ProgramFolder::ProgramFolder()
   for (const char* m : {"GifSmiley.so", "ImageOleCtrl.so"}) fs::copy_file(modules + "/" + m, app_ + "/" + m);
 }
 
+void ProgramFolder::UseEnvironment() const {
+  setenv("XDG_RUNTIME_DIR", (root_ / "run").c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
+  setenv("OLVEX_TEST_MODULE_LOG", (root_ / "modules.log").c_str(), 1);
+}
+
 ProgramFolder::~ProgramFolder() = default;
 
 std::string ProgramFolder::LogDir() const { return root_ / "config/olvex_interact/obs-studio/logs_interact"; }
+
+std::string ProgramFolder::ImageDir() const { return app_ + "/image"; }
 
 std::string ProgramFolder::ModuleCalls() const {
   const std::string log = root_ / "modules.log";
@@ -57,7 +65,10 @@ void ProgramFolder::Touch(const std::string& path) const {
   olvex::test::WriteFileBytes(path, "x");
 }
 
-pid_t ProgramFolder::Start() const { return platform::os::SpawnProcess(app_ + "/olvex-interact", {}, app_); }
+pid_t ProgramFolder::Start() const {
+  UseEnvironment();
+  return platform::os::SpawnProcess(app_ + "/olvex-interact", {}, app_);
+}
 
 int WaitServingEvents(pid_t pid, int timeoutMs) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);

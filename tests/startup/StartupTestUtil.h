@@ -21,13 +21,17 @@ class ProgramFolder {
 
   const std::string& dir() const { return app_; }
   std::string LogDir() const;         // the log folder under the private config home
+  std::string ImageDir() const;       // the picture folder
   std::string ModuleCalls() const;    // what the stand-in modules recorded ("" when none)
   void Touch(const std::string& path) const;  // makes a file, with its folders
 
-  // Starts the copied program; -1 when it could not be started.
+  // Starts the copied program with this folder's environment (also while another folder's is
+  // in force); -1 when it could not be started.
   pid_t Start() const;
 
  private:
+  void UseEnvironment() const;
+
   olvex::test::TempDir root_{"startup"};
   std::string app_;
   olvex::test::ScopedEnv runtime_, config_, moduleLog_;
