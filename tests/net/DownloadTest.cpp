@@ -6,8 +6,6 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "app/PathUtil.h"
@@ -16,6 +14,7 @@
 #include "net/Fetch.h"
 #include "platform/toolkit/WindowRegistry.h"
 #include "tests/net/NetTestSupport.h"
+#include "tests/support/Files.h"
 
 namespace nettest {
 namespace {
@@ -75,12 +74,7 @@ class FetchTest : public ::testing::Test {
   std::u16string Target(const char* name = "out.bin") { return Utf8ToWide(m_dir + "/" + name); }
   // Files in the folder (a failed fetch leaves none, not even its temporary).
   size_t FileCount() { return static_cast<size_t>(std::distance(fs::directory_iterator(m_dir), {})); }
-  static std::string Read(const std::u16string& path) {
-    std::ifstream in(WideToUtf8(path), std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  static std::string Read(const std::u16string& path) { return olvex::test::ReadFileBytes(WideToUtf8(path)); }
   static std::string Pictures(const char* path) { return std::string("https://pictures.olvex.example") + path; }
   std::string m_dir;
 };

@@ -1,30 +1,25 @@
 #include "tests/net/NetTestSupport.h"
 
-#include <chrono>
 #include <cstdlib>
-#include <fstream>
-#include <functional>
-#include <sstream>
-#include <thread>
 
 #include "app/GlobalData.h"
 #include "app/Log.h"
 #include "app/TextUtil.h"
 #include "net/HttpUtil.h"
 #include "platform/toolkit/WindowRegistry.h"
+#include "tests/support/Files.h"
 
 namespace nettest {
 
 LocalBackend& Backend() {
-  static LocalBackend* backend = [] {
-    auto* b = new LocalBackend();
-    setenv("OLVEX_BUILD_SETTINGS", b->settingsFile().c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (b->stateDir() + "/config").c_str(), 1);
+  static LocalBackend& backend = []() -> LocalBackend& {
+    LocalBackend& b = olvex::test::SharedBackend();
+    setenv("XDG_CONFIG_HOME", (b.stateDir() + "/config").c_str(), 1);
     ResetLogForTesting();
     CHttpUtil::GlobalInit();
     return b;
   }();
-  return *backend;
+  return backend;
 }
 
 void SetUpSession(const std::string& token) {
@@ -42,10 +37,7 @@ void SetUpSession(const std::string& token) {
 }
 
 std::string ReadLog() {
-  std::ifstream in(GetLogFilePath(), std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  std::string raw = bytes.str();
+  const std::string raw = olvex::test::ReadFileBytes(GetLogFilePath());
   std::u16string wide(raw.size() / 2, u'\0');
   for (size_t i = 0; i < wide.size(); ++i) {
     wide[i] = static_cast<char16_t>(static_cast<unsigned char>(raw[2 * i]) |
@@ -64,16 +56,6 @@ void Receiver::Close() {
 }
 
 void Receiver::DeliverMessage(platform::Message& message) { messages.push_back(std::move(message)); }
-
-bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  for (;;) {
-    platform::DispatchPostedMessages();
-    if (done()) return true;
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-}
 
 ReceivedRequest LastRequest() {
   auto all = Backend().Requests();

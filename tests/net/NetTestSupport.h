@@ -13,6 +13,7 @@
 
 #include "net/RequestContext.h"
 #include "platform/toolkit/WindowMessage.h"
+#include "tests/support/EventPump.h"
 #include "tests/support/LocalBackend.h"
 
 namespace nettest {
@@ -22,7 +23,7 @@ using olvex::test::ReceivedRequest;
 using olvex::test::SampleData;
 using olvex::test::ScriptedReply;
 
-// The process's back end, started on first use. It points OLVEX_BUILD_SETTINGS and
+// The process's shared back end, started on first use. It points OLVEX_BUILD_SETTINGS and
 // XDG_CONFIG_HOME at its own folder before anything reads them.
 LocalBackend& Backend();
 
@@ -61,8 +62,9 @@ class Receiver : public platform::IMessageTarget {
   platform::HWND m_handle = 0;
 };
 
-// Delivers posted messages until `done` holds or the time runs out.
-bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 15000);
+// The loop pump of every test folder: delivers posted messages until `done` holds or the
+// time runs out.
+using olvex::test::PumpUntil;
 
 // The last request the back end received (a test failure when there is none).
 ReceivedRequest LastRequest();

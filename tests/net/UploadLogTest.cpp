@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <map>
 #include <tuple>
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -21,6 +20,7 @@
 #include "app/PathUtil.h"
 #include "app/TextUtil.h"
 #include "net/Messages.h"
+#include "tests/support/Files.h"
 #include "tests/support/TempDir.h"
 #include "tests/net/NetTestSupport.h"
 
@@ -43,9 +43,7 @@ std::vector<ZipEntry> ReadZip(const std::string& path) {
   unzFile zip = unzOpen64(path.c_str());
   if (zip == nullptr) {
     // minizip's reader refuses an archive without entries: its end record alone.
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(bytes, std::string("PK\x05\x06", 4) + std::string(18, '\0')) << path << " is no ZIP";
+    EXPECT_EQ(olvex::test::ReadFileBytes(path), std::string("PK\x05\x06", 4) + std::string(18, '\0')) << path << " is no ZIP";
     return entries;
   }
   for (int r = unzGoToFirstFile(zip); r == UNZ_OK; r = unzGoToNextFile(zip)) {
@@ -65,7 +63,7 @@ std::vector<ZipEntry> ReadZip(const std::string& path) {
 
 void WriteFile(const std::string& path, const std::string& text) {
   fs::create_directories(fs::path(path).parent_path());
-  std::ofstream(path, std::ios::binary) << text;
+  olvex::test::WriteFileBytes(path, text);
 }
 
 // The entries sorted by name then data (the system's listing order is its own).
