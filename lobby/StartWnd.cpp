@@ -1,27 +1,21 @@
+// The login window itself: its controls, notifications, timers and the message switch, which
+// hands each message to one handler (the handlers live in StartWndTenant.cpp and
+// StartWndLogin.cpp).
 #include "lobby/StartWnd.h"
 
 #include <filesystem>
 
-#include "app/BuildSettings.h"
 #include "app/GlobalData.h"
 #include "app/IniFile.h"
 #include "app/Log.h"
 #include "app/TextUtil.h"
-#include "chat/TIM.h"
 #include "lobby/LobbyTexts.h"
 #include "lobby/LobbyUi.h"
-#include "lobby/LoginRules.h"
-#include "lobby/MeetingListWnd.h"
 #include "lobby/PasswordVault.h"
 #include "lobby/TenantHistory.h"
 #include "lobby/TenantRules.h"
 #include "lobby/TenantsWnd.h"
-#include "lobby/UpdateCheck.h"
-#include "meeting/Routine.h"
-#include "net/DownloadTask.h"
 #include "net/HttpRequst.h"
-#include "net/HttpUtil.h"
-#include "platform/os/Network.h"
 #include "platform/os/OpenUrl.h"
 #include "platform/toolkit/ButtonUI.h"
 #include "platform/toolkit/OptionUI.h"
@@ -44,33 +38,9 @@ CIniFile AppConfig() {
   return ini;
 }
 
-CIniFile CompanyInfo() {
-  CIniFile ini(u"init.ini");
-  ini.SetSection(u"companyinfo");
-  return ini;
-}
-
 std::u16string TextOf(CControlUI* c) { return c != nullptr ? c->GetText() : std::u16string(); }
 
 }  // namespace
-
-CStartWnd::CStartWnd() {
-  // libcurl's one-time set-up is not thread-safe: make it here, before the workers start.
-  CHttpUtil::GlobalInit();
-  CDownloadQueue::GetInstance();
-  CRequestQueue::GetInstance();
-  Singleton<CRoutine>::GetInstance();
-  Singleton<CGlobalData>::GetInstance();
-  Singleton<CTim>::GetInstance();
-}
-
-CStartWnd::~CStartWnd() {
-  CDownloadQueue::DestroyInstance();
-  CRequestQueue::DestroyInstance();
-  Singleton<CRoutine>::DestroyInstance();
-  Singleton<CGlobalData>::DestroyInstance();
-  Singleton<CTim>::DestroyInstance();
-}
 
 void CStartWnd::OnFinalMessage(HWND) {
   Singleton<CStartWnd>::Reset(this);
@@ -78,10 +48,7 @@ void CStartWnd::OnFinalMessage(HWND) {
 }
 
 LRESULT CStartWnd::OnDestroy(Message& msg, bool& handled) {
-  if (auto* q = CDownloadQueue::Peek()) q->Shutdown();
-  CDownloadQueue::DestroyInstance();
-  if (auto* q = CRequestQueue::Peek()) q->Shutdown();
-  CRequestQueue::DestroyInstance();
+  m_services.StopQueues();
   lobby::QuitLoop();
   return WindowImplBase::OnDestroy(msg, handled);
 }
@@ -116,6 +83,8 @@ void CStartWnd::InitWindow() {
   RefreshLoginButtons();
 }
 
+void CStartWnd::ShowBox(const std::u16string& text) { lobby::ShowBox(GetHWND(), text); }
+
 void CStartWnd::EnableLoginButton(const std::u16string& name, bool enable) {
   CControlUI* c = FindControl(name);
   if (c == nullptr) return;
@@ -138,52 +107,57 @@ void CStartWnd::OnPhoneOrSecretChanged(CControlUI* phone, CControlUI* secret, co
   EnableLoginButton(button, !m_gate.LoginBusy() && lobby::LoginInputComplete(digits, TextOf(secret)));
 }
 
+void CStartWnd::FocusFirstEmpty(CControlUI* phone, CControlUI* secret) {
+  if (phone == nullptr || secret == nullptr) return;
+  if (!phone->GetText().empty() && secret->GetText().empty()) secret->SetFocus();
+  else phone->SetFocus();
+}
+
+void CStartWnd::OnTabSelected(bool codeTab) {
+  auto* tabs = FindControlAs<CTabLayoutUI>(u"verification.code.and.pwd.tablayout");
+  if (tabs == nullptr) return;
+  tabs->SelectItem(codeTab ? 0 : 1);
+  SetTimer(codeTab ? kTimerFocusCode : kTimerFocusPwd, 100);
+  SendMessage(GetHWND(), WM_MOUSEMOVE, 0, 0);
+}
+
+void CStartWnd::OnRememberPasswordChanged() {
+  const bool on = m_pRememberPwdOption->IsSelected();
+  CIniFile ini = AppConfig();
+  ini.WriteInt(u"save.pwd", on ? 1 : 0);
+  // Unticking forgets the password at once, not only at the next login.
+  if (!on) ini.WriteString(u"password", u"");
+}
+
+void CStartWnd::OnReturn(CControlUI* sender) {
+  if (sender == m_pPhoneEdit1) {
+    if (m_pCodeEdit != nullptr) m_pCodeEdit->SetFocus();
+  } else if (sender == m_pCodeEdit) {
+    CControlUI* btn = FindControl(kCodeLoginBtn);
+    if (btn != nullptr && btn->IsEnabled()) LoginByCode();
+  } else if (sender == m_pPhoneEdit2) {
+    if (m_pPwdEdit != nullptr) m_pPwdEdit->SetFocus();
+  } else if (sender == m_pPwdEdit) {
+    CControlUI* btn = FindControl(kPwdLoginBtn);
+    if (btn != nullptr && btn->IsEnabled()) LoginByPassword();
+  }
+}
+
 void CStartWnd::Notify(TNotifyUI& msg) {
   CControlUI* sender = msg.pSender;
-  const std::u16string name = sender != nullptr ? sender->GetName() : std::u16string();
-  if (msg.sType == kNotifyTextChanged) {
-    if (sender != nullptr && (sender == m_pPhoneEdit1 || sender == m_pCodeEdit)) {
-      OnPhoneOrSecretChanged(m_pPhoneEdit1, m_pCodeEdit, kCodeLoginBtn);
-      return;
-    }
-    if (sender != nullptr && (sender == m_pPhoneEdit2 || sender == m_pPwdEdit)) {
-      OnPhoneOrSecretChanged(m_pPhoneEdit2, m_pPwdEdit, kPwdLoginBtn);
-      return;
-    }
-  } else if (msg.sType == kNotifySelectChanged) {
+  if (sender != nullptr && msg.sType == kNotifyTextChanged) {
+    if (sender == m_pPhoneEdit1 || sender == m_pCodeEdit) return OnPhoneOrSecretChanged(m_pPhoneEdit1, m_pCodeEdit, kCodeLoginBtn);
+    if (sender == m_pPhoneEdit2 || sender == m_pPwdEdit) return OnPhoneOrSecretChanged(m_pPhoneEdit2, m_pPwdEdit, kPwdLoginBtn);
+  } else if (sender != nullptr && msg.sType == kNotifySelectChanged) {
+    const std::u16string name = sender->GetName();
     if (name == u"verification.code.login.option" || name == u"pwd.login.option") {
-      if (auto* tabs = FindControlAs<CTabLayoutUI>(u"verification.code.and.pwd.tablayout")) {
-        const bool code = name == u"verification.code.login.option";
-        tabs->SelectItem(code ? 0 : 1);
-        SetTimer(code ? kTimerFocusCode : kTimerFocusPwd, 100);
-        SendMessage(GetHWND(), WM_MOUSEMOVE, 0, 0);
-      }
-    } else if (sender != nullptr && sender == m_pRememberPwdOption) {
-      const bool on = m_pRememberPwdOption->IsSelected();
-      CIniFile ini = AppConfig();
-      ini.WriteInt(u"save.pwd", on ? 1 : 0);
-      // Unticking forgets the password at once, not only at the next login.
-      if (!on) ini.WriteString(u"password", u"");
+      OnTabSelected(name == u"verification.code.login.option");
+    } else if (sender == m_pRememberPwdOption) {
+      OnRememberPasswordChanged();
     }
-  } else if (msg.sType == kNotifyReturn) {
-    if (sender == nullptr) return WindowImplBase::Notify(msg);
-    if (sender == m_pPhoneEdit1) {
-      if (m_pCodeEdit != nullptr) m_pCodeEdit->SetFocus();
-      return;
-    }
-    if (sender == m_pCodeEdit) {
-      CControlUI* btn = FindControl(kCodeLoginBtn);
-      if (btn != nullptr && btn->IsEnabled()) LoginByCode();
-      return;
-    }
-    if (sender == m_pPhoneEdit2) {
-      if (m_pPwdEdit != nullptr) m_pPwdEdit->SetFocus();
-      return;
-    }
-    if (sender == m_pPwdEdit) {
-      CControlUI* btn = FindControl(kPwdLoginBtn);
-      if (btn != nullptr && btn->IsEnabled()) LoginByPassword();
-      return;
+  } else if (sender != nullptr && msg.sType == kNotifyReturn) {
+    if (sender == m_pPhoneEdit1 || sender == m_pCodeEdit || sender == m_pPhoneEdit2 || sender == m_pPwdEdit) {
+      return OnReturn(sender);
     }
   }
   WindowImplBase::Notify(msg);
@@ -202,383 +176,83 @@ void CStartWnd::OnClick(TNotifyUI& msg) {
   } else if (name == kPwdLoginBtn) {
     LoginByPassword();
   } else if (name == u"unremember.pwd.btn") {
-    // The domain comes from a settings file: only a plain host name goes into the URL.
-    const std::u16string& domain = Singleton<CGlobalData>::GetInstance()->m_strDomain;
-    if (lobby::IsValidHostName(domain)) {
-      platform::os::OpenUrl("https://" + WideToUtf8(domain) + "/#/mine/findPassword");
-    } else {
-      WriteLog(kLogModule, "StartWnd", __LINE__, 2, "CStartWnd: no find-password page for domain %s",
-               WideToUtf8(domain).c_str());
-    }
+    OnFindPassword();
   } else if (name == u"switch.tenants.btn") {
-    CTenantsWnd* tenants = Singleton<CTenantsWnd>::GetInstance();
-    if (tenants->GetHWND() == 0) tenants->Create(0, u"", WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU);
-    lobby::MoveOnto(tenants->GetHWND(), GetHWND());
-    tenants->ShowWindow(true, true);
-    Hide();
-    lobby::UpdateNow(tenants->GetHWND());
-    PostMessage(tenants->GetHWND(), WM_SIZE, 0, 0);
+    OnSwitchTenants();
   }
   WindowImplBase::OnClick(msg);
 }
 
-void CStartWnd::ShowBox(const std::u16string& text) { lobby::ShowBox(GetHWND(), text); }
-
-void CStartWnd::ArmWatchdog() { SetTimer(kTimerWatchdog, lobby::LoginGate::kWatchdogMs); }
-
-void CStartWnd::SendVerificationCode() {
-  const std::u16string phone = TextOf(m_pPhoneEdit1);
-  const lobby::InputProblem problem = lobby::CheckPhone(phone);
-  if (problem != lobby::InputProblem::kNone) {
-    ShowBox(lobby::ProblemText(problem));
-    return;
-  }
-  if (!m_gate.TryBeginSms()) return;
-  if (m_pVerificationCodeBtn != nullptr) m_pVerificationCodeBtn->SetEnabled(false);
-  ArmWatchdog();
-  if (!QueueHttpRequest(std::make_unique<SendVerificationCodeReq>(RequestContext::FromGlobalData(), WideToUtf8(phone)))) {
-    m_gate.EndSms();
-    RefreshLoginButtons();
-  }
-}
-
-void CStartWnd::ApplyCountdown(const lobby::CountdownStep& step) {
-  if (m_pVerificationCodeBtn == nullptr) return;
-  m_pVerificationCodeBtn->SetUserData(step.userData);
-  m_pVerificationCodeBtn->SetText(step.buttonText);
-  if (step.stopTimer) KillTimer(kTimerCountdown);
-}
-
-void CStartWnd::LoginByCode() {
-  if (!platform::os::IsOnline()) {
-    ShowBox(lobby::texts::kOffline);
-    return;
-  }
-  const std::u16string phone = TextOf(m_pPhoneEdit1);
-  const std::u16string code = TextOf(m_pCodeEdit);
-  const lobby::InputProblem problem = lobby::CheckCodeLogin(phone, code);
-  if (problem != lobby::InputProblem::kNone) {
-    ShowBox(lobby::ProblemText(problem));
-    return;
-  }
-  if (!m_gate.TryBeginLogin(lobby::LoginMode::kCode)) return;
-  ApplyCountdown(lobby::CountdownStop());
-  KillTimer(kTimerCountdown);
-  RefreshLoginButtons();
-  ArmWatchdog();
-  auto req = std::make_unique<UserHasLoginReq>(RequestContext::FromGlobalData(), WideToUtf8(phone));
-  req->m_strCheckCode = WideToUtf8(code);
-  if (!QueueHttpRequest(std::move(req))) EndLoginAttempt();
-}
-
-void CStartWnd::LoginByPassword() {
-  if (!platform::os::IsOnline()) {
-    ShowBox(lobby::texts::kOffline);
-    return;
-  }
-  const std::u16string phone = TextOf(m_pPhoneEdit2);
-  const std::u16string password = TextOf(m_pPwdEdit);
-  const lobby::InputProblem problem = lobby::CheckPasswordLogin(phone, password);
-  if (problem != lobby::InputProblem::kNone) {
-    ShowBox(lobby::ProblemText(problem));
-    return;
-  }
-  if (!m_gate.TryBeginLogin(lobby::LoginMode::kPassword)) return;
-  RefreshLoginButtons();
-  ArmWatchdog();
-  auto req = std::make_unique<UserHasLoginReq>(RequestContext::FromGlobalData(), WideToUtf8(phone));
-  req->m_strPassword = WideToUtf8(password);
-  if (!QueueHttpRequest(std::move(req))) EndLoginAttempt();
-}
-
-void CStartWnd::EndLoginAttempt() {
-  m_gate.EndLogin();
-  if (!m_gate.Busy()) KillTimer(kTimerWatchdog);
-  RefreshLoginButtons();
-}
-
-void CStartWnd::QueueLogin(lobby::NextStep step, const std::string& phone, const std::string& secret) {
-  std::unique_ptr<IRequestBase> req;
-  if (step == lobby::NextStep::kLoginByPassword) req = std::make_unique<LoginByPWDReq>(RequestContext::FromGlobalData(), phone, secret);
-  else req = std::make_unique<LoginByVerificationCodeReq>(RequestContext::FromGlobalData(), phone, secret);
-  ArmWatchdog();
-  if (!QueueHttpRequest(std::move(req))) EndLoginAttempt();
-}
-
-void CStartWnd::StoreLogin(const LoginResult& r) {
-  CGlobalData* g = Singleton<CGlobalData>::GetInstance();
-  g->m_strPhone = r.phone;
-  g->m_strToken = r.token;
-  g->m_strTokenBase64 = Base64Encode(r.token.data(), r.token.size());
-}
-
-LRESULT CStartWnd::OnLoginByCodeResult(std::unique_ptr<LoginResult> r) {
-  const lobby::Verdict v = lobby::JudgeResult(lobby::ResultKind::kLoginByCode, r->code, r->message);
-  m_gate.EndLogin();
-  if (!m_gate.Busy()) KillTimer(kTimerWatchdog);
-  if (!v.success) {
-    ShowBox(v.box);
+void CStartWnd::OnFindPassword() {
+  // The domain comes from a settings file: only a plain host name goes into the URL.
+  const std::u16string& domain = Singleton<CGlobalData>::GetInstance()->m_strDomain;
+  if (lobby::IsValidHostName(domain)) {
+    platform::os::OpenUrl("https://" + WideToUtf8(domain) + "/#/mine/findPassword");
   } else {
-    KillTimer(kTimerCountdown);
-    AppConfig().WriteString(u"phone.number", Utf8ToWide(r->phone));
-    StoreLogin(*r);
-    if (m_pVerificationCodeBtn != nullptr) {
-      m_pVerificationCodeBtn->SetText(lobby::texts::kSmsGet);
-      m_pVerificationCodeBtn->SetUserData(u"");
-    }
-    QueueHttpRequest(std::make_unique<UserSigReq>(RequestContext::FromGlobalData()));
+    WriteLog(kLogModule, "StartWnd", __LINE__, 2, "CStartWnd: no find-password page for domain %s",
+             WideToUtf8(domain).c_str());
   }
-  RefreshLoginButtons();
-  return 0;
 }
 
-LRESULT CStartWnd::OnLoginByPwdResult(std::unique_ptr<LoginResult> r) {
-  const lobby::Verdict v = lobby::JudgeResult(lobby::ResultKind::kLoginByPwd, r->code, r->message);
-  m_gate.EndLogin();
-  if (!m_gate.Busy()) KillTimer(kTimerWatchdog);
-  if (!v.success) {
-    ShowBox(v.box);
-  } else {
-    CIniFile ini = AppConfig();
-    ini.WriteString(u"phone.number", Utf8ToWide(r->phone));
-    std::string blob;
-    if (m_pRememberPwdOption != nullptr && m_pRememberPwdOption->IsSelected()) {
-      // Empty when no keyring is reachable: then nothing is remembered.
-      blob = lobby::PasswordVault(lobby::DefaultKeyStore()).Protect(Utf8ToWide(r->credential));
-    }
-    ini.WriteString(u"password", Utf8ToWide(blob));
-    StoreLogin(*r);
-    QueueHttpRequest(std::make_unique<UserSigReq>(RequestContext::FromGlobalData()));
-  }
-  RefreshLoginButtons();
-  return 0;
+void CStartWnd::OnSwitchTenants() {
+  CTenantsWnd* tenants = Singleton<CTenantsWnd>::GetInstance();
+  if (tenants->GetHWND() == 0) tenants->Create(0, u"", WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU);
+  lobby::MoveOnto(tenants->GetHWND(), GetHWND());
+  tenants->ShowWindow(true, true);
+  Hide();
+  lobby::UpdateNow(tenants->GetHWND());
+  PostMessage(tenants->GetHWND(), WM_SIZE, 0, 0);
 }
 
-bool CStartWnd::InitMeetingAndIm() {
-  if (!Singleton<CRoutine>::GetInstance()->InitSDK()) return false;
-  return Singleton<CTim>::GetInstance()->Init();
-}
-
-void CStartWnd::HandOver() {
-  CMeetingListWnd* list = Singleton<CMeetingListWnd>::GetInstance();
-  if (list->GetHWND() == 0) list->Create(0, u"", WS_VISIBLE | WS_OVERLAPPEDWINDOW);
-  RequestMeetingList();
-  list->ShowUserInfo();
-  list->CenterWindow();
-  list->ShowWindow(true, true);
-}
-
-int CStartWnd::LoadTenant() {
-  if (m_pLogoControl != nullptr) m_pLogoControl->SetBkImage(u"file='image\\logo.png'");
-  lobby::ChosenTenant tenant;
-  if (!lobby::ReadChosenTenant(tenant)) {
-    ShowBox(lobby::texts::kNoInitFile);
-    return 0;
+void CStartWnd::OnTimer(unsigned id) {
+  switch (id) {
+    case kTimerCountdown:
+      if (m_pVerificationCodeBtn != nullptr) ApplyCountdown(lobby::CountdownTick(m_pVerificationCodeBtn->GetUserData()));
+      return;
+    case kTimerFocusCode:
+    case kTimerFocusTenant:
+      KillTimer(id);
+      FocusFirstEmpty(m_pPhoneEdit1, m_pCodeEdit);
+      return;
+    case kTimerFocusPwd:
+      KillTimer(kTimerFocusPwd);
+      FocusFirstEmpty(m_pPhoneEdit2, m_pPwdEdit);
+      return;
+    case kTimerWatchdog:
+      OnWatchdog();
+      return;
+    default:
+      return;
   }
-  CGlobalData* g = Singleton<CGlobalData>::GetInstance();
-  g->m_strDomain = tenant.domain;
-  g->m_strPlatformName = tenant.name;
-  g->m_strCompanyLogoUrl = tenant.logo;
-  if (m_pClientName != nullptr) m_pClientName->SetText(tenant.name);
-
-  if (!tenant.logo.empty()) {
-    const std::u16string dir = EnsurePictureDir();
-    if (!dir.empty()) {
-      const std::string url = WideToUtf8(tenant.logo);
-      CDownloadQueue::GetInstance();
-      QueueDownload(std::make_unique<DowndTaskLogo>(url, dir + u"/" + lobby::CompanyLogoFileName(url)));
-    }
-  }
-
-  const BuildSettings& settings = BuildSettings::Get();
-  const lobby::Environment env = lobby::ChooseEnvironment(tenant.domain, settings).value_or(lobby::Environment::kProduction);
-  g->m_nImSdkAppId = lobby::ImAppIdOf(env, settings);
-  const lobby::ServiceUrls urls = lobby::ServiceUrlsOf(env, settings);
-  g->SetUserApi(urls.userApi);
-  g->SetCmsApi(urls.cmsApi);
-  g->SetBusinessApi(urls.businessApi);
-  g->SetBusinessGatewayApi(urls.businessGatewayApi);
-  g->SetClientGatewayApi(urls.clientGatewayApi);
-  g->SetVmsApi(urls.vmsApi);
-  g->SetThirdApi(urls.thirdApi);
-  g->SetActionApi(urls.actionApi);
-  g->SetApiRoot(urls.apiRoot);
-
-  QueueHttpRequest(std::make_unique<CompanyInfoReq>(RequestContext::FromGlobalData()));
-  SetTimer(kTimerFocusTenant, 1000);
-  if (!m_bUpdateChecked) {
-    m_bUpdateChecked = true;
-    QueueHttpRequest(std::make_unique<UpdateInfoReq>(RequestContext::FromGlobalData()));
-  }
-  return 0;
-}
-
-void CStartWnd::FocusFirstEmpty(CControlUI* phone, CControlUI* secret) {
-  if (phone == nullptr || secret == nullptr) return;
-  if (!phone->GetText().empty() && secret->GetText().empty()) secret->SetFocus();
-  else phone->SetFocus();
 }
 
 LRESULT CStartWnd::HandleMessage(Message& msg) {
-  if (msg.id == WM_TIMER) {
-    switch (msg.wParam) {
-      case kTimerCountdown:
-        if (m_pVerificationCodeBtn != nullptr) ApplyCountdown(lobby::CountdownTick(m_pVerificationCodeBtn->GetUserData()));
-        return 0;
-      case kTimerFocusCode:
-      case kTimerFocusTenant:
-        KillTimer(static_cast<unsigned>(msg.wParam));
-        FocusFirstEmpty(m_pPhoneEdit1, m_pCodeEdit);
-        return 0;
-      case kTimerFocusPwd:
-        KillTimer(kTimerFocusPwd);
-        FocusFirstEmpty(m_pPhoneEdit2, m_pPwdEdit);
-        return 0;
-      case kTimerLayout:
-        // The meeting overlays' layout runs here once the meeting driver exists.
-        break;
-      case kTimerWatchdog:
-        KillTimer(kTimerWatchdog);
-        WriteLog(kLogModule, "StartWnd", __LINE__, 2, "CStartWnd: a request did not answer, buttons enabled again");
-        m_gate.Expire();
-        RefreshLoginButtons();
-        return 0;
-      default:
-        break;
-    }
+  // Timer 4 (the meeting overlays' layout) and unknown ids go on to the base.
+  if (msg.id == WM_TIMER && msg.wParam != kTimerLayout && msg.wParam >= kTimerCountdown && msg.wParam <= kTimerWatchdog) {
+    OnTimer(static_cast<unsigned>(msg.wParam));
+    return 0;
   }
   return WindowImplBase::HandleMessage(msg);
 }
 
+// One handler per message; a record-carrying message without its record is ignored.
 LRESULT CStartWnd::HandleCustomMessage(Message& msg, bool& handled) {
-  CGlobalData* g = Singleton<CGlobalData>::GetInstance();
   switch (msg.id) {
-    case WM_LOAD_TENANT:
-      return LoadTenant();
-    case WM_INIT_MEETING_AND_IM:
-      return InitMeetingAndIm() ? 1 : 0;
-    case WM_LOGO_READY: {
-      auto path = msg.Take<std::u16string>();
-      if (!path) return 0;
-      m_strLogoPath = *path;
-      if (m_pLogoControl != nullptr) {
-        m_pLogoControl->SetBkImage(m_strLogoPath);
-        lobby::UpdateNow(GetHWND());
-      }
-      Singleton<CMeetingListWnd>::GetInstance()->SetLogoImage(m_strLogoPath);
+    case WM_LOAD_TENANT: return LoadTenant();
+    case WM_INIT_MEETING_AND_IM: return InitMeetingAndIm() ? 1 : 0;
+    case WM_LOGO_READY: if (auto r = msg.Take<std::u16string>()) OnLogoReady(std::move(r)); return 0;
+    case WM_COMPANY_INFO: if (auto r = msg.Take<CompanyInfoResult>()) OnCompanyInfo(std::move(r)); return 0;
+    case WM_SEND_VERIFICATION_CODE:
+      if (auto r = msg.Take<SendVerificationCodeResult>()) OnSendVerificationCodeResult(std::move(r));
       return 0;
-    }
-    case WM_COMPANY_INFO: {
-      auto r = msg.Take<CompanyInfoResult>();
-      if (!r) return 0;
-      const lobby::Verdict v = lobby::JudgeResult(lobby::ResultKind::kCompanyInfo, r->code, r->message);
-      if (!v.success) {
-        ShowBox(v.box);
-        return 0;
-      }
-      CIniFile ini = CompanyInfo();
-      ini.WriteString(u"color", Utf8ToWide(r->color));
-      ini.WriteString(u"logo", Utf8ToWide(r->logoUrl));
-      ini.WriteString(u"name", Utf8ToWide(r->platomName));
-      g->m_strPlatformName = Utf8ToWide(r->platomName);
-      g->m_strCompanyLogoUrl = Utf8ToWide(r->logoUrl);
-      g->m_nRegisterVisible = r->registerVisible;
-      if (m_pClientName != nullptr) m_pClientName->SetText(g->m_strPlatformName);
-      if (!r->logoUrl.empty()) {
-        const std::u16string dir = EnsurePictureDir();
-        if (!dir.empty()) QueueDownload(std::make_unique<DowndTaskLogo>(r->logoUrl, dir + u"/logo.png"));
-      }
-      return 0;
-    }
-    case WM_SEND_VERIFICATION_CODE: {
-      auto r = msg.Take<SendVerificationCodeResult>();
-      if (!r) return 0;
-      m_gate.EndSms();
-      if (!m_gate.Busy()) KillTimer(kTimerWatchdog);
-      RefreshLoginButtons();
-      const lobby::Verdict v = lobby::JudgeResult(lobby::ResultKind::kSmsCode, r->code, r->message);
-      if (v.success) {
-        SetTimer(kTimerCountdown, 1000);
-        ApplyCountdown(lobby::CountdownStart());
-      } else {
-        ShowBox(v.box);
-      }
-      return 0;
-    }
-    case WM_USER_HAS_LOGIN: {
-      auto r = msg.Take<UserHasLoginResult>();
-      if (!r) return 0;
-      const lobby::LoginMode mode = lobby::ModeOf(r->password);
-      lobby::NextStep next = lobby::AfterUserHasLogin(r->hasToken, mode);
-      if (next == lobby::NextStep::kAskSecondLogin) {
-        // The question waits for the user, not for the back end: no watchdog meanwhile.
-        KillTimer(kTimerWatchdog);
-        const int answer = lobby::ShowBox(GetHWND(), lobby::texts::kSecondLogin, MB_OKCANCEL);
-        if (m_gate.Busy()) ArmWatchdog();
-        next = lobby::AfterSecondLoginAnswer(answer == IDOK, mode);
-      }
-      if (next == lobby::NextStep::kStop) {
-        EndLoginAttempt();
-        return 0;
-      }
-      QueueLogin(next, r->username, mode == lobby::LoginMode::kPassword ? r->password : r->checkCode);
-      return 0;
-    }
-    case WM_LOGIN_BY_VERIFICATION_CODE: {
-      auto r = msg.Take<LoginResult>();
-      return r ? OnLoginByCodeResult(std::move(r)) : 0;
-    }
-    case WM_LOGIN_BY_PWD: {
-      auto r = msg.Take<LoginResult>();
-      return r ? OnLoginByPwdResult(std::move(r)) : 0;
-    }
-    case WM_USER_SIG: {
-      auto r = msg.Take<UserSigResult>();
-      if (!r) return 0;
-      const lobby::Verdict v = lobby::JudgeResult(lobby::ResultKind::kUserSig, r->code, r->message);
-      if (!v.success) {
-        ShowBox(v.box);
-        return 0;
-      }
-      g->m_strUserSig = r->userSig;
-      QueueHttpRequest(std::make_unique<SassUserInfoReq>(RequestContext::FromGlobalData()));
-      return 0;
-    }
-    case WM_SASS_USER_INFO: {
-      auto r = msg.Take<SassUserInfoResult>();
-      if (!r) return 0;
-      const lobby::Verdict v = lobby::JudgeResult(lobby::ResultKind::kUserInfo, r->code, r->message);
-      if (!v.success) {
-        ShowBox(v.box);
-        return 0;
-      }
-      if (!InitMeetingAndIm()) {
-        PostMessage(GetHWND(), WM_CLOSE);
-        return 0;
-      }
-      if (m_pCodeEdit != nullptr) m_pCodeEdit->SetText(u"");
-      g->m_strUserId = r->userId;
-      g->m_strNickName = r->nickname;
-      g->m_strCompanyId = r->companyId;
-      Hide();
-      HandOver();
-      return 0;
-    }
-    case WM_LOGOUT: {
-      auto r = msg.Take<LogoutResult>();
-      if (!r) ShowBox(lobby::texts::kLogoutTimeout);
-      return 0;
-    }
-    case WM_UPDATE_INFO: {
-      auto r = msg.Take<UpdateInfoResult>();
-      if (!r) return 0;
-      g->m_updateInfo = UpdateInfo(r->code, r->message, r->forcedupdate, r->url, r->version);
-      g->m_strLocalVersion = lobby::GetLocalVersion();
-      if (r->code == 0 && lobby::IsNewVersionAvailable()) lobby::OfferUpdate(GetHWND());
-      return 0;
-    }
-    default:
-      break;
+    case WM_USER_HAS_LOGIN: if (auto r = msg.Take<UserHasLoginResult>()) OnUserHasLogin(std::move(r)); return 0;
+    case WM_LOGIN_BY_VERIFICATION_CODE: if (auto r = msg.Take<LoginResult>()) return OnLoginByCodeResult(std::move(r)); return 0;
+    case WM_LOGIN_BY_PWD: if (auto r = msg.Take<LoginResult>()) return OnLoginByPwdResult(std::move(r)); return 0;
+    case WM_USER_SIG: if (auto r = msg.Take<UserSigResult>()) OnUserSig(std::move(r)); return 0;
+    case WM_SASS_USER_INFO: if (auto r = msg.Take<SassUserInfoResult>()) OnUserInfo(std::move(r)); return 0;
+    case WM_LOGOUT: OnLogout(msg.Take<LogoutResult>()); return 0;  // no record: the logout failed
+    case WM_UPDATE_INFO: if (auto r = msg.Take<UpdateInfoResult>()) OnUpdateInfo(std::move(r)); return 0;
+    default: break;
   }
   return WindowImplBase::HandleCustomMessage(msg, handled);
 }

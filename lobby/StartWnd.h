@@ -1,6 +1,10 @@
 // The login window: sets the program up for the chosen tenant, logs a member in by SMS code or
-// password, and hands over to the class list. It owns the long-lived services (the two queues,
-// the meeting driver, the program-wide record, the IM wrapper) for the whole run.
+// password, and hands over to the class list. It owns the long-lived services for the whole run
+// (LoginServices.h). Its code is split by concern:
+//   StartWnd.cpp        the window: controls, notifications, timers, the message switch
+//   StartWndTenant.cpp  the tenant set-up: environment, branding, version check
+//   StartWndLogin.cpp   the login chain: SMS code, second-login check, login, signature,
+//                       user information, hand-over
 #pragma once
 
 #include <memory>
@@ -8,12 +12,21 @@
 
 #include "app/MessageNumbers.h"
 #include "app/Singleton.h"
+#include "lobby/ChosenTenant.h"
 #include "lobby/LoginChain.h"
 #include "lobby/LoginRules.h"
+#include "lobby/LoginServices.h"
 #include "net/Messages.h"
 #include "platform/toolkit/WindowImplBase.h"
 
+struct CompanyInfoResult;
 struct LoginResult;
+struct LogoutResult;
+struct SassUserInfoResult;
+struct SendVerificationCodeResult;
+struct UpdateInfoResult;
+struct UserHasLoginResult;
+struct UserSigResult;
 
 namespace platform {
 class CButtonUI;
@@ -35,8 +48,8 @@ class CStartWnd : public platform::WindowImplBase, public Singleton<CStartWnd> {
   static constexpr unsigned kTimerCountdown = 1, kTimerFocusCode = 2, kTimerFocusPwd = 3, kTimerLayout = 4,
                             kTimerFocusTenant = 5, kTimerWatchdog = 6;
 
-  CStartWnd();
-  ~CStartWnd() override;
+  CStartWnd() = default;
+  ~CStartWnd() override = default;
 
   std::u16string GetWindowClassName() const override { return std::u16string(kStartWndClass); }
   platform::LRESULT HandleMessage(platform::Message& msg) override;
@@ -48,13 +61,19 @@ class CStartWnd : public platform::WindowImplBase, public Singleton<CStartWnd> {
   platform::LRESULT HandleCustomMessage(platform::Message& msg, bool& handled) override;
   void Notify(platform::TNotifyUI& msg) override;
 
+  // Tenant set-up (StartWndTenant.cpp). LoadTenant reads the stored tenant (start-up,
+  // WM_LOAD_TENANT); the tenant window hands the tenant it has just stored as a value.
   int LoadTenant();
+  void SetUpTenant(const lobby::ChosenTenant& tenant);
+
+  // Login chain (StartWndLogin.cpp).
   bool InitMeetingAndIm();
   void SendVerificationCode();
   void LoginByCode();
   void LoginByPassword();
   platform::LRESULT OnLoginByCodeResult(std::unique_ptr<LoginResult> result);
   platform::LRESULT OnLoginByPwdResult(std::unique_ptr<LoginResult> result);
+
   void EnableLoginButton(const std::u16string& name, bool enable);
 
   std::u16string m_strLogoPath;
@@ -69,17 +88,39 @@ class CStartWnd : public platform::WindowImplBase, public Singleton<CStartWnd> {
   bool m_bUpdateChecked = false;
 
  private:
+  // The window (StartWnd.cpp).
   void ShowBox(const std::u16string& text);
   void OnPhoneOrSecretChanged(platform::CControlUI* phone, platform::CControlUI* secret,
                               const std::u16string& button);
+  void OnTabSelected(bool codeTab);
+  void OnRememberPasswordChanged();
+  void OnReturn(platform::CControlUI* sender);
+  void OnSwitchTenants();
+  void OnFindPassword();
   void FocusFirstEmpty(platform::CControlUI* phone, platform::CControlUI* secret);
-  void ApplyCountdown(const lobby::CountdownStep& step);
   void RefreshLoginButtons();
+  void OnTimer(unsigned id);
+
+  // Tenant set-up (StartWndTenant.cpp).
+  void OnLogoReady(std::unique_ptr<std::u16string> path);
+  void OnCompanyInfo(std::unique_ptr<CompanyInfoResult> result);
+  void OnUpdateInfo(std::unique_ptr<UpdateInfoResult> result);
+
+  // Login chain (StartWndLogin.cpp).
+  void OnSendVerificationCodeResult(std::unique_ptr<SendVerificationCodeResult> result);
+  void OnUserHasLogin(std::unique_ptr<UserHasLoginResult> result);
+  void OnUserSig(std::unique_ptr<UserSigResult> result);
+  void OnUserInfo(std::unique_ptr<SassUserInfoResult> result);
+  void OnLogout(std::unique_ptr<LogoutResult> result);
+  void OnWatchdog();
+  void ApplyCountdown(const lobby::CountdownStep& step);
   void ArmWatchdog();
   void EndLoginAttempt();
   void QueueLogin(lobby::NextStep step, const std::string& phone, const std::string& secret);
   void HandOver();
   void StoreLogin(const LoginResult& result);
 
+  // The first member: made before the others, gone after them.
+  LoginServices m_services;
   lobby::LoginGate m_gate;
 };

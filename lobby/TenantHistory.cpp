@@ -14,8 +14,6 @@ namespace lobby {
 namespace {
 
 constexpr const char16_t* kHistoryFile = u"tenants-cfg.ini";
-constexpr const char16_t* kInitFile = u"init.ini";
-constexpr const char16_t* kCompanySection = u"companyinfo";
 
 std::u16string SubSection(size_t index) { return u"sub" + Utf8ToWide(std::to_string(index)); }
 
@@ -61,27 +59,10 @@ bool TenantHistory::Save(const std::vector<TenantItem>& list) {
   return RewriteIniFile(kHistoryFile, entries);
 }
 
-void TenantHistory::Delete() {
+bool TenantHistory::Delete() {
   std::error_code ec;
   std::filesystem::remove(ModuleFilePath(kHistoryFile), ec);
-}
-
-bool InitFileExists() { return Exists(kInitFile); }
-
-bool ReadChosenTenant(ChosenTenant& out) {
-  if (!InitFileExists()) return false;
-  CIniFile ini(kInitFile);
-  ini.SetSection(kCompanySection);
-  ChosenTenant t{ini.ReadString(u"domain"), ini.ReadString(u"name"), ini.ReadString(u"logo")};
-  if (t.domain.empty()) return false;
-  out = std::move(t);
-  return true;
-}
-
-bool WriteChosenTenant(const ChosenTenant& t) {
-  return RewriteIniFile(kInitFile, {{kCompanySection, u"domain", t.domain},
-                                    {kCompanySection, u"name", t.name},
-                                    {kCompanySection, u"logo", t.logo}});
+  return !ec;
 }
 
 bool RewriteIniFile(const std::u16string& fileName, const std::vector<IniEntry>& entries) {

@@ -1,5 +1,5 @@
-// The remembered tenants ("tenants-cfg.ini", newest first, at most ten) and the chosen tenant
-// ("init.ini"), both beside the executable.
+// The remembered tenants ("tenants-cfg.ini", newest first, at most ten), and the atomic
+// rewrite of a settings file that it shares with the chosen tenant (ChosenTenant.h).
 #pragma once
 
 #include <string>
@@ -27,26 +27,16 @@ class TenantHistory {
   static bool Confirm(std::vector<TenantItem>& list, const TenantItem& item);
 
   // Replaces "tenants-cfg.ini" with the list, indexes from 0, in one atomic step.
-  static bool Save(const std::vector<TenantItem>& list);
-  static void Delete();
+  [[nodiscard]] static bool Save(const std::vector<TenantItem>& list);
+  [[nodiscard]] static bool Delete();
 };
-
-// "init.ini", section "companyinfo".
-struct ChosenTenant {
-  std::u16string domain, name, logo;
-};
-// Present only when the file exists and names a domain: a file without one counts as missing.
-bool ReadChosenTenant(ChosenTenant& out);
-bool InitFileExists();
-// Replaces "init.ini" with exactly these three keys, in one atomic step.
-bool WriteChosenTenant(const ChosenTenant& tenant);
 
 // Replaces `fileName` beside the executable by a file holding only `entries`, in one atomic
 // step; false (old file untouched) on failure. No entries delete the file.
 struct IniEntry {
   std::u16string section, key, value;
 };
-bool RewriteIniFile(const std::u16string& fileName, const std::vector<IniEntry>& entries);
+[[nodiscard]] bool RewriteIniFile(const std::u16string& fileName, const std::vector<IniEntry>& entries);
 
 // Full path (UTF-8) of a file beside the executable.
 std::string ModuleFilePath(const std::u16string& fileName);

@@ -133,12 +133,16 @@ void CTenantsWnd::OnDomainExist(DomainExistResult& r) {
   }
   const TenantItem item{r.logoUrl, r.platformName, r.domain};
   if (lobby::TenantHistory::Confirm(m_listTenants, item)) {
-    lobby::TenantHistory::Save(m_listTenants);
+    if (!lobby::TenantHistory::Save(m_listTenants)) {
+      // The tenant is still used now; only the history of the next start misses it.
+      WriteLog(kLogModule, "StartWnd", __LINE__, 2, "CTenantsWnd: tenants-cfg.ini not written for %s", r.domain.c_str());
+    }
     if (m_pComboBtn != nullptr) m_pComboBtn->SetVisible(true);
   }
-  // The login window reads its tenant from "init.ini": if it cannot be written, handing over
-  // would set the login window up for the tenant chosen before.
-  if (!lobby::WriteChosenTenant({Utf8ToWide(r.domain), r.platformName, Utf8ToWide(r.logoUrl)})) {
+  // The next start reads the tenant from "init.ini": a tenant that cannot be stored there is not
+  // handed over, or the program would start next time for the tenant chosen before.
+  const lobby::ChosenTenant chosen{Utf8ToWide(r.domain), r.platformName, Utf8ToWide(r.logoUrl)};
+  if (!lobby::WriteChosenTenant(chosen)) {
     WriteLog(kLogModule, "StartWnd", __LINE__, 2, "CTenantsWnd: init.ini not written for %s", r.domain.c_str());
     lobby::ShowBox(GetHWND(), lobby::texts::kNoInitFile);
     return;
@@ -149,7 +153,7 @@ void CTenantsWnd::OnDomainExist(DomainExistResult& r) {
     login->Create(0, u"", WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU);
   }
   lobby::MoveOnto(login->GetHWND(), GetHWND());
-  login->LoadTenant();
+  login->SetUpTenant(chosen);
   login->ShowWindow(true, true);
   Hide();
 }
@@ -197,7 +201,7 @@ LRESULT CTenantsWnd::HandleCustomMessage(Message& msg, bool& handled) {
     }
     case WM_TENANTS_CLEAR:
       m_listTenants.clear();
-      lobby::TenantHistory::Delete();
+      if (!lobby::TenantHistory::Delete()) WriteLog(kLogModule, "StartWnd", __LINE__, 2, "CTenantsWnd: tenants-cfg.ini not deleted");
       if (m_pDomainEdit != nullptr) m_pDomainEdit->SetText(u"");
       if (m_pComboBtn != nullptr) m_pComboBtn->SetVisible(false);
       break;

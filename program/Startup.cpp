@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "app/BuildSettings.h"
-#include "app/IniFile.h"
 #include "app/Log.h"
 #include "app/PathUtil.h"
 #include "app/Singleton.h"
 #include "app/TextUtil.h"
 #include "app/WindowClasses.h"
+#include "lobby/ChosenTenant.h"
 #include "lobby/StartWnd.h"
 #include "lobby/TenantsWnd.h"
 #include "platform/os/SingleInstance.h"
@@ -86,14 +86,6 @@ void ReportShownWindows() {
   });
 }
 
-// A stored tenant is an "init.ini" whose section "companyinfo" names a domain; a file without
-// one would only leave the login window set up for nobody, so it counts as no choice.
-bool HasChosenTenant() {
-  CIniFile ini(u"init.ini");
-  ini.SetSection(u"companyinfo");
-  return !ini.ReadString(u"domain").empty();
-}
-
 template <class Wnd>
 Wnd* CreateFirstWindow() {
   Wnd* wnd = Singleton<Wnd>::GetInstance();
@@ -151,7 +143,8 @@ int RunProgram() {
 
   CStartWnd* start = CreateFirstWindow<CStartWnd>();
   CTenantsWnd* tenants = CreateFirstWindow<CTenantsWnd>();
-  if (!HasChosenTenant()) {
+  // An "init.ini" that names no domain would set the login window up for nobody: no choice.
+  if (!lobby::HasChosenTenant()) {
     start->ShowWindow(false, false);
   } else {
     tenants->ShowWindow(false, false);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/IniFile.h"
+#include "lobby/ChosenTenant.h"
 #include "app/TextUtil.h"
 #include "tests/lobby/LobbyTestUtil.h"
 
@@ -79,7 +80,7 @@ TEST(TenantHistory, GapsAndBadEntriesAreSkippedOnRead) {
   EXPECT_EQ(ini.ReadString(u"url"), u"b.olvex.example");
   EXPECT_EQ(ini.ReadString(u"logo"), u"https://cdn.example/b.png");
 
-  TenantHistory::Delete();
+  ASSERT_TRUE(TenantHistory::Delete());
   EXPECT_FALSE(dir.Has("tenants-cfg.ini"));
   EXPECT_TRUE(TenantHistory::Load().empty());
 }
@@ -89,8 +90,9 @@ TEST(TenantHistory, InitFileWithoutDomainCountsAsMissing) {
   ChosenTenant t;
   EXPECT_FALSE(ReadChosenTenant(t));
   dir.Write("init.ini", "[companyinfo]\nname=X\n");
-  EXPECT_TRUE(InitFileExists());
+  EXPECT_FALSE(HasChosenTenant());
   EXPECT_FALSE(ReadChosenTenant(t));
+  EXPECT_FALSE(StoreTenantBranding(u"#000", u"", u"Y")) << "no branding for no tenant";
 
   // Rewriting keeps only the three keys, replacing e.g. an old colour.
   dir.Write("init.ini", "[companyinfo]\ncolor=#fff\ndomain=old.olvex.example\n");
@@ -102,6 +104,14 @@ TEST(TenantHistory, InitFileWithoutDomainCountsAsMissing) {
   CIniFile ini(u"init.ini");
   ini.SetSection(u"companyinfo");
   EXPECT_TRUE(ini.ReadString(u"color").empty());
+
+  // The company information's branding goes in beside the domain, in one write.
+  ASSERT_TRUE(StoreTenantBranding(u"#32c27c", u"https://cdn.example/b.png", u"乙校"));
+  ASSERT_TRUE(ReadChosenTenant(t));
+  EXPECT_EQ(t.domain, u"a.olvex.example");
+  EXPECT_EQ(t.name, u"乙校");
+  EXPECT_EQ(t.logo, u"https://cdn.example/b.png");
+  EXPECT_EQ(ini.ReadString(u"color"), u"#32c27c");
 }
 
 }  // namespace

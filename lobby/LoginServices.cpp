@@ -1,0 +1,31 @@
+#include "lobby/LoginServices.h"
+
+#include "app/GlobalData.h"
+#include "chat/TIM.h"
+#include "meeting/Routine.h"
+#include "net/HttpUtil.h"
+#include "net/ThreadPool.h"
+
+LoginServices::LoginServices() {
+  CHttpUtil::GlobalInit();
+  CDownloadQueue::GetInstance();
+  CRequestQueue::GetInstance();
+  Singleton<CRoutine>::GetInstance();
+  Singleton<CGlobalData>::GetInstance();
+  Singleton<CTim>::GetInstance();
+}
+
+LoginServices::~LoginServices() {
+  CDownloadQueue::DestroyInstance();
+  CRequestQueue::DestroyInstance();
+  Singleton<CRoutine>::DestroyInstance();
+  Singleton<CGlobalData>::DestroyInstance();
+  Singleton<CTim>::DestroyInstance();
+}
+
+void LoginServices::StopQueues() {
+  if (auto* q = CDownloadQueue::Peek()) q->Shutdown();
+  CDownloadQueue::DestroyInstance();
+  if (auto* q = CRequestQueue::Peek()) q->Shutdown();
+  CRequestQueue::DestroyInstance();
+}
