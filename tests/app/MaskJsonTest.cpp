@@ -23,7 +23,19 @@ TEST(MaskJsonTest, MasksEveryValueOfTheMember) {
       {"token", R"({"msg":"the \"token\":secret","token":"x"})", R"({"msg":"the \"token\":secret","token":"***"})"},
       {"token", R"({"a":"token","b":["token"]})", R"({"a":"token","b":["token"]})"},
       {"token", R"({"tokens":"x","xtoken":"y"})", R"({"tokens":"x","xtoken":"y"})"},
+      // Keys are read as the parser reads them: escapes decoded.
+      {"data", R"({"d\u0061ta":{"token":"t"},"code":0})", R"({"d\u0061ta":"***","code":0})"},
+      {"data", R"({"\u0064\u0061\u0074\u0061":5})", R"({"\u0064\u0061\u0074\u0061":"***"})"},
+      {"token", R"({"\u0074oken":"abc","n":1})", R"({"\u0074oken":"***","n":1})"},
+      {"userSig", R"({"userSi\u0067":"eJy"})", R"({"userSi\u0067":"***"})"},
+      {"zoomPwd", R"({"zoom\u0050wd":"p","zoomEm\u0061il":"e"})", R"({"zoom\u0050wd":"***","zoomEm\u0061il":"e"})"},
+      {"token", R"({"tok\/en":"x","to\ken":"y"})", R"({"tok\/en":"x","to\ken":"y"})"},
+      // Escapes the parser refuses name no member; neither does a lone surrogate.
+      {"data", R"({"d\x61ta":1,"d\u00zzta":2,"data\ud800":3})", R"({"d\x61ta":1,"d\u00zzta":2,"data\ud800":3})"},
       // Cut-off replies.
+      {"data", R"({"code":0,"d\u0061ta":{"token":"abc)", R"({"code":0,"d\u0061ta":"***")"},
+      {"data", R"({"d\u0061ta":)", R"({"d\u0061ta":"***")"},
+      {"data", R"({"d\u00)", R"({"d\u00)"},
       {"token", R"({"code":0,"data":{"token":"abcd)", R"({"code":0,"data":{"token":"***")"},
       {"data", R"({"data":{"a":"b)", R"({"data":"***")"},
       {"token", R"({"token":)", R"({"token":"***")"},
