@@ -1,5 +1,7 @@
-// The log writer. One UTF-16LE file per run in the log folder, one lock for everything, one
-// O_APPEND write per line, no buffering in the program (a crash loses no written line).
+// The log writer. One UTF-16LE file per run in the log folder, one O_APPEND write per line, no
+// buffering in the program (a crash loses no written line). Each thread formats its line in its
+// own buffers; the one lock covers only the set-up and the write, so threads that log at once
+// wait for each other's write, never for each other's formatting, and lines never interleave.
 #include "app/Log.h"
 
 #include <fcntl.h>
@@ -11,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <atomic>
 #include <bit>
 #include <mutex>
 
@@ -41,21 +44,30 @@ constexpr const char* kHeaderFormat =
     "\r\n";
 
 struct Writer {
-  std::mutex lock;  // the only lock: set-up, formatting and writing all run under it
-  bool initialised = false;
+  std::mutex lock;  // the only lock: the set-up and each line's write run under it
+  std::atomic<bool> initialised{false};
   int fd = -1;
   std::string path;
-  // Local "MM/DD/YY HH:MM:SS" of `stampSecond`, rebuilt once a second.
-  time_t stampSecond = -1;
-  char stamp[32] = {};
-  size_t stampLength = 0;
-  char bytes[kMaxLineBytes + 1];
-  char16_t line[kMaxLineUnits + 1];
 };
 
 Writer& TheWriter() {
   static Writer* writer = new Writer();  // never destroyed: threads may log during exit
   return *writer;
+}
+
+// One thread's line being formatted, and its local "MM/DD/YY HH:MM:SS" of `stampSecond`, rebuilt
+// once a second.
+struct LineBuffers {
+  time_t stampSecond = -1;
+  char stamp[32];
+  size_t stampLength;
+  char bytes[kMaxLineBytes + 1];
+  char16_t line[kMaxLineUnits + 1];
+};
+
+LineBuffers& ThreadBuffers() {
+  thread_local LineBuffers buffers;
+  return buffers;
 }
 
 std::string ExecutableName() {
@@ -129,7 +141,7 @@ bool InitLog(Writer& w) {
   }
   w.fd = fd;
   w.path = path;
-  w.initialised = true;
+  w.initialised.store(true, std::memory_order_release);
   return true;
 }
 
@@ -173,16 +185,19 @@ const char* BaseName(const char* path) {
 
 void WriteLog(const char* module, const char* sourceFile, int line, int level, const char* format, ...) {
   Writer& w = TheWriter();
-  std::lock_guard<std::mutex> guard(w.lock);
-  if (!w.initialised && !InitLog(w)) return;
+  if (!w.initialised.load(std::memory_order_acquire)) {
+    std::lock_guard<std::mutex> guard(w.lock);  // two first calls at once create one file
+    if (!w.initialised.load(std::memory_order_relaxed) && !InitLog(w)) return;
+  }
   if (level > kThreshold || format == nullptr) return;
+  LineBuffers& b = ThreadBuffers();
 
   timespec now {};
   clock_gettime(CLOCK_REALTIME, &now);
-  if (now.tv_sec != w.stampSecond) {
+  if (now.tv_sec != b.stampSecond) {
     tm local {};
     localtime_r(&now.tv_sec, &local);
-    char* s = w.stamp;
+    char* s = b.stamp;
     s += PutDigits(s, static_cast<unsigned>(local.tm_mon + 1), 2);
     *s++ = '/';
     s += PutDigits(s, static_cast<unsigned>(local.tm_mday), 2);
@@ -194,14 +209,14 @@ void WriteLog(const char* module, const char* sourceFile, int line, int level, c
     s += PutDigits(s, static_cast<unsigned>(local.tm_min), 2);
     *s++ = ':';
     s += PutDigits(s, static_cast<unsigned>(local.tm_sec), 2);
-    w.stampLength = static_cast<size_t>(s - w.stamp);
-    w.stampSecond = now.tv_sec;
+    b.stampLength = static_cast<size_t>(s - b.stamp);
+    b.stampSecond = now.tv_sec;
   }
 
-  char* const buf = w.bytes;
-  const size_t cap = sizeof w.bytes;
-  std::memcpy(buf, w.stamp, w.stampLength);
-  size_t used = w.stampLength;
+  char* const buf = b.bytes;
+  const size_t cap = sizeof b.bytes;
+  std::memcpy(buf, b.stamp, b.stampLength);
+  size_t used = b.stampLength;
   // ":mmm Pavrel [Routine : 223] 2 " by hand: this runs for every line.
   buf[used++] = ':';
   used += PutDigits(buf + used, static_cast<unsigned>(now.tv_nsec / 1000000), 3);
@@ -221,13 +236,14 @@ void WriteLog(const char* module, const char* sourceFile, int line, int level, c
   buf[used++] = '\r';
   buf[used++] = '\n';
 
-  const size_t units = Utf8ToWideInto(std::string_view(buf, used), w.line, kMaxLineUnits);
+  const size_t units = Utf8ToWideInto(std::string_view(buf, used), b.line, kMaxLineUnits);
   if (units > kMaxLineUnits) return;
   if constexpr (std::endian::native == std::endian::big) {
-    for (size_t i = 0; i < units; ++i) w.line[i] = static_cast<char16_t>((w.line[i] >> 8) | (w.line[i] << 8));
+    for (size_t i = 0; i < units; ++i) b.line[i] = static_cast<char16_t>((b.line[i] >> 8) | (b.line[i] << 8));
   }
   // A failed write is ignored: the next line tries again at the then end of the file.
-  (void)!write(w.fd, w.line, units * sizeof(char16_t));
+  std::lock_guard<std::mutex> guard(w.lock);
+  if (w.fd >= 0) (void)!write(w.fd, b.line, units * sizeof(char16_t));
 }
 
 void ResetLogForTesting() {
@@ -236,7 +252,7 @@ void ResetLogForTesting() {
   if (w.fd >= 0) close(w.fd);
   w.fd = -1;
   w.path.clear();
-  w.initialised = false;
+  w.initialised.store(false, std::memory_order_release);
   ResetPathsForTesting();
 }
 
