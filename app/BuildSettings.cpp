@@ -8,8 +8,11 @@
 
 #include "BuildDefaults.h"
 #include "app/IniDocument.h"
+#include "app/Log.h"
 
 namespace {
+
+constexpr const char* kSource = "BuildSettings";
 
 uint32_t ParseAppId(std::string_view text, uint32_t fallback) {
   const std::string s(text);
@@ -90,14 +93,27 @@ BuildSettings BuildSettings::Load(const std::string& iniPath) {
   return s;
 }
 
-const BuildSettings& BuildSettings::Get() {
-  static const BuildSettings settings = [] {
+bool BuildSettings::OverrideHonoured() {
 #if defined(OLVEX_SETTINGS_OVERRIDE)
-    const char* path = std::getenv("OLVEX_BUILD_SETTINGS");
-    return Load(path != nullptr ? path : "");
+  return true;
 #else
-    return Load("");
+  return false;
 #endif
-  }();
+}
+
+BuildSettings BuildSettings::LoadForProcess(bool honourOverride) {
+  const char* path = std::getenv("OLVEX_BUILD_SETTINGS");
+  if (!honourOverride) {
+    WriteLog(kLogModule, kSource, __LINE__, 4, "BuildSettings::Get, settings override off (a build for users)%s",
+             path != nullptr ? ", OLVEX_BUILD_SETTINGS is set and ignored" : "");
+    return Load("");
+  }
+  WriteLog(kLogModule, kSource, __LINE__, 4, "BuildSettings::Get, settings override on, OLVEX_BUILD_SETTINGS = %s",
+           path != nullptr ? path : "(not set)");
+  return Load(path != nullptr ? path : "");
+}
+
+const BuildSettings& BuildSettings::Get() {
+  static const BuildSettings settings = LoadForProcess(OverrideHonoured());
   return settings;
 }

@@ -1,5 +1,7 @@
-// The settings of the build: compiled-in defaults (cmake/BuildSettings.cmake), optionally
-// overridden by the INI file that OLVEX_BUILD_SETTINGS names (section "build"). Read once.
+// The settings of the build: compiled-in defaults (cmake/BuildSettings.cmake), in a developer or
+// test build optionally overridden by the INI file that OLVEX_BUILD_SETTINGS names (section
+// "build"). A build meant for users never reads that file: it could swap the trusted CA bundle
+// and the installer's publisher keys. Read once; the log says whether the override is on.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +30,13 @@ struct BuildSettings {
 
   // The settings of this process (read on first use; thread-safe).
   static const BuildSettings& Get();
+
+  // Whether this build honours OLVEX_BUILD_SETTINGS (the CMake option OLVEX_SETTINGS_OVERRIDE).
+  static bool OverrideHonoured();
+
+  // What Get() reads: the compiled-in values, and the file that OLVEX_BUILD_SETTINGS names only
+  // when `honourOverride`; writes one log line saying which. Exposed for tests.
+  static BuildSettings LoadForProcess(bool honourOverride);
 
   // The compiled-in values, then the overrides of `iniPath` (when not empty and readable).
   // Exposed so that tests can check the parsing without touching the process's copy.

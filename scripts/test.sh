@@ -26,7 +26,7 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 
-build release -DCMAKE_BUILD_TYPE=Release
+build release -DCMAKE_BUILD_TYPE=Release -DOLVEX_SETTINGS_OVERRIDE=ON  # a test build: reads the back end's settings
 run release -LE fuzz "$@"
 
 build asan -DCMAKE_BUILD_TYPE=Debug -DOLVEX_SANITIZE=address,undefined -DOLVEX_BENCH=OFF
