@@ -1,29 +1,35 @@
 #!/usr/bin/env bash
 # Runs the program on this machine against the local back end (tests/backend/server.py):
-#   1. sets the machine up and builds the release build (build/release);
+#   1. sets the machine up and builds the release build (build/release), as a developer build
+#      that reads the back end's settings file (OLVEX_SETTINGS_OVERRIDE=ON);
 #   2. starts the back end on port 18443 (state, CA and settings in build/run-backend);
-#   3. starts the program with that back end's settings: on the user's display when DISPLAY is
+#   3. starts the program with that back end's settings and a profile of its own
+#      (build/run-profile: settings, logs, pictures and a keyring, so a run never touches the
+#      user's files and never stops at a keyring prompt): on the user's display when DISPLAY is
 #      set (X11 or XWayland), otherwise under a private Xvfb for OLVEX_RUN_SECONDS (default 20),
 #      saving a screenshot of the screen each time a window of the program is shown into
 #      artifacts/ (<time>-<window class>.png).
-# Sample login: tenant demo.olvex.example, phone 13800138000, password Olvex#2024.
+# OLVEX_RUN_FRESH=1 starts again from the first-run state (the profile is deleted first).
+# Sample login: tenant demo.olvex.example, phone 13800138000, password Olvex#2024, SMS code 246810.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 ./scripts/setup.sh
 
 build="$root/build/release"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j "$(nproc)"
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DOLVEX_SETTINGS_OVERRIDE=ON >/dev/null
+cmake --build "$build" -j "${OLVEX_JOBS:-$(nproc)}"
 program="$build/bin/olvex-interact"
 
 state="$root/build/run-backend"
 mkdir -p "$state"
 rm -f "$state/ready"
 pids=()
+runtime=""
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
   wait 2>/dev/null || true
+  [ -z "$runtime" ] || rm -rf "$runtime"
 }
 trap cleanup EXIT
 
@@ -40,9 +46,37 @@ done
 export OLVEX_BUILD_SETTINGS="$state/settings.ini"
 export QT_QPA_PLATFORM=xcb
 
+# The run's own profile. Settings files that older builds kept beside the executable belong to
+# it too, so a fresh start removes them as well.
+profile="$root/build/run-profile"
+if [ "${OLVEX_RUN_FRESH:-0}" = 1 ]; then
+  rm -rf "$profile"
+  rm -rf "$build/bin/appconfig.ini" "$build/bin/init.ini" "$build/bin/tenants-cfg.ini" "$build/bin/image"
+  echo "run: starting from the first-run state" >&2
+fi
+mkdir -p "$profile/config" "$profile/cache" "$profile/data"
+runtime=$(mktemp -d /tmp/olvex_run_XXXXXX)  # short: it holds sockets
+export XDG_CONFIG_HOME="$profile/config" XDG_CACHE_HOME="$profile/cache" XDG_DATA_HOME="$profile/data" \
+  XDG_RUNTIME_DIR="$runtime"
+echo "run: profile $profile (the log: $XDG_CONFIG_HOME/olvex_interact/obs-studio/logs_interact)" >&2
+
+# Runs a command on a private session bus with a keyring of its own, unlocked with a fixed
+# password (it protects nothing: the remembered password is a sample one), kept in the profile so
+# that "remember password" holds from one run to the next. Without gnome-keyring the command runs
+# with no session bus at all, and the program does not remember the password.
+with_own_keyring() {
+  if ! command -v dbus-run-session >/dev/null || ! command -v gnome-keyring-daemon >/dev/null; then
+    echo "run: no gnome-keyring; the password is not remembered" >&2
+    env -u DBUS_SESSION_BUS_ADDRESS "$@"
+    return
+  fi
+  dbus-run-session -- "$root/scripts/keyring-session.sh" olvex-run-keyring "$@"
+}
+
 if [ -n "${DISPLAY:-}" ]; then
-  "$program"
-  exit 0
+  status=0
+  with_own_keyring "$program" || status=$?
+  exit $status
 fi
 
 # No display: a private X server, and a screenshot whenever the program reports a shown window.
@@ -64,7 +98,8 @@ export OLVEX_REPORT_SHOWN=1
 fifo="$state/stderr.fifo"
 rm -f "$fifo"
 mkfifo "$fifo"
-"$program" 2>"$fifo" &
+seconds="${OLVEX_RUN_SECONDS:-20}"
+with_own_keyring timeout "$seconds" "$program" 2>"$fifo" &
 app=$!
 pids=("$app" "${pids[@]}")
 (
@@ -83,11 +118,5 @@ pids=("$app" "${pids[@]}")
 ) &
 reader=$!
 
-seconds="${OLVEX_RUN_SECONDS:-20}"
-for _ in $(seq $((seconds * 10))); do
-  kill -0 "$app" 2>/dev/null || break
-  sleep 0.1
-done
-kill "$app" 2>/dev/null || true
 wait "$app" 2>/dev/null || true
 wait "$reader" 2>/dev/null || true

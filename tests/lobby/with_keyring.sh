@@ -10,20 +10,4 @@ export HOME="$scratch" XDG_DATA_HOME="$scratch/data" XDG_RUNTIME_DIR="$scratch/r
 mkdir -p "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 unset DISPLAY
-exec dbus-run-session -- bash -c '
-  set -uo pipefail
-  printf "scratch-keyring" | gnome-keyring-daemon --foreground --unlock --components=secrets >/dev/null 2>&1 &
-  keyring=$!
-  for _ in $(seq 100); do
-    if dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-        org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null | grep -q "boolean true"; then
-      break
-    fi
-    sleep 0.05
-  done
-  "$@"
-  status=$?
-  kill "$keyring" 2>/dev/null
-  wait "$keyring" 2>/dev/null
-  exit $status
-' olvex_keyring "$@"
+exec dbus-run-session -- "$(dirname "${BASH_SOURCE[0]}")/../../scripts/keyring-session.sh" scratch-keyring "$@"
