@@ -16,7 +16,6 @@
 #include "lobby/TenantRules.h"
 #include "lobby/TenantsWnd.h"
 #include "net/HttpRequst.h"
-#include "platform/os/OpenUrl.h"
 #include "platform/toolkit/ButtonUI.h"
 #include "platform/toolkit/OptionUI.h"
 #include "platform/toolkit/TabLayoutUI.h"
@@ -187,7 +186,7 @@ void CStartWnd::OnFindPassword() {
   // The domain comes from a settings file: only a plain host name goes into the URL.
   const std::u16string& domain = Singleton<CGlobalData>::GetInstance()->m_strDomain;
   if (lobby::IsValidHostName(domain)) {
-    platform::os::OpenUrl("https://" + WideToUtf8(domain) + "/#/mine/findPassword");
+    lobby::OpenUrlOrTell(GetHWND(), "https://" + WideToUtf8(domain) + "/#/mine/findPassword");
   } else {
     WriteLog(kLogModule, "StartWnd", __LINE__, 2, "CStartWnd: no find-password page for domain %s",
              WideToUtf8(domain).c_str());

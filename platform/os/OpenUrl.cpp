@@ -1,9 +1,11 @@
 #include "platform/os/OpenUrl.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <cctype>
 #include <mutex>
+#include <optional>
 
 #include "platform/os/Process.h"
 
@@ -48,7 +50,10 @@ bool IsOpenableUrl(const std::string& url) {
 
 bool OpenUrl(const std::string& url) {
   if (!IsOpenableUrl(url)) return false;
-  return SpawnProcess(Opener(), {url}) > 0;
+  const pid_t opener = SpawnProcess(Opener(), {url});
+  if (opener <= 0) return false;
+  const std::optional<int> status = WaitForChild(opener, kOpenerVerdictMs);
+  return !status || (WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
 }
 
 bool OpenFile(const std::string& path) {

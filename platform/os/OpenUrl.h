@@ -10,12 +10,19 @@ namespace platform::os {
 // "//") without control characters; nothing else is handed to the opener.
 bool IsOpenableUrl(const std::string& url);
 
-// Starts the opener for `url`. False when the URL is refused or the opener could not be
-// started; what the opener then does is not waited for.
+// How long OpenUrl waits for the opener's verdict. xdg-open ends at once with a failure status
+// when the system has nothing to open the URL with (no browser, no PDF viewer); with a
+// handler it either hands over and ends with 0 or keeps running while the handler does.
+inline constexpr int kOpenerVerdictMs = 1500;
+
+// Starts the opener for `url` and waits up to kOpenerVerdictMs for it. False when the URL is
+// refused, the opener cannot be started (none installed) or it ends with a failure status in
+// that time: nothing was opened and the caller should tell the user. True when the opener
+// ended with success or is still at work.
 bool OpenUrl(const std::string& url);
 
-// Opens a local file by its absolute path (as a percent-encoded file URL). False for a
-// relative path or a file that does not exist.
+// Opens a local file by its absolute path (as a percent-encoded file URL), as OpenUrl. False
+// also for a relative path or a file that does not exist.
 bool OpenFile(const std::string& path);
 
 // Test seam: the program used as the opener (empty = "xdg-open").

@@ -662,6 +662,25 @@ INSTANTIATE_TEST_SUITE_P(
                       FindPasswordCase{"NotAHostName", u"demo.olvex.example/x y;touch z", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// With nothing on the system to open the page (no opener, or one that finds no browser), the
+// user is told so, with the address to open by hand.
+TEST_F(LobbyWindows, FindPasswordWithoutABrowserTellsTheAddress) {
+  const std::string noBrowser = (m_dir.Dir() / "no-browser.sh").string();
+  m_dir.Write("no-browser.sh", "#!/bin/sh\nexit 3\n");
+  std::filesystem::permissions(noBrowser, std::filesystem::perms::owner_all);
+  ASSERT_TRUE(lobby::WriteChosenTenant({u"demo.olvex.example", u"x", u""}));
+  StartProgram();
+  for (const std::string& opener : {(m_dir.Dir() / "not-installed").string(), noBrowser}) {
+    m_boxes.Clear();
+    os::SetUrlOpenerForTesting(opener);
+    ASSERT_TRUE(Click(Login(), u"unremember.pwd.btn"));
+    ASSERT_EQ(m_boxes.Calls().size(), 1u) << opener;
+    EXPECT_EQ(m_boxes.Calls()[0].owner, Hwnd<CStartWnd>());
+    EXPECT_NE(m_boxes.Calls()[0].text.find(u"https://demo.olvex.example/#/mine/findPassword"), std::u16string::npos);
+  }
+  os::SetUrlOpenerForTesting("");
+}
+
 // The remembered password, with a keyring (run inside with_keyring.sh) and without one.
 TEST_F(LobbyWindows, RememberedPasswordNeedsTheKeyringAndGoesWhenUnticked) {
   const char* mode = std::getenv("OLVEX_KEYRING");

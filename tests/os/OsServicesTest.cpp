@@ -130,3 +130,32 @@ TEST(OpenUrlTest, OpenerGetsTheUrlAsItsOnlyArgument) {
   EXPECT_FALSE(os::OpenUrl("mailto:someone@example.com"));
   os::SetUrlOpenerForTesting({});
 }
+
+// Nothing to open with: no opener installed, or one that finds no browser (xdg-open's status
+// 3) or fails (4), is a failure the caller can tell the user about; an opener that hands over
+// to a program still running is not.
+TEST(OpenUrlTest, AnOpenerThatCannotOpenIsReportedAsAFailure) {
+  TempDir dir;
+  const auto opener = [&](const std::string& name, const std::string& body) {
+    const std::string path = dir / name;
+    WriteFileBytes(path, "#!/bin/sh\n" + body + "\n");
+    chmod(path.c_str(), 0755);
+    return path;
+  };
+  const struct {
+    std::string program;
+    bool opened;
+  } cases[] = {
+      {dir / "not-installed", false},
+      {opener("no-browser.sh", "exit 3"), false},
+      {opener("failed.sh", "exit 4"), false},
+      {opener("killed.sh", "kill -9 $$"), false},
+      {opener("handed-over.sh", "exit 0"), true},
+      {opener("browser-in-front.sh", "exec sleep 3"), true},
+  };
+  for (const auto& c : cases) {
+    os::SetUrlOpenerForTesting(c.program);
+    EXPECT_EQ(os::OpenUrl("https://tenant.example/#/mine/findPassword"), c.opened) << c.program;
+  }
+  os::SetUrlOpenerForTesting({});
+}
