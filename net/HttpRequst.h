@@ -112,10 +112,12 @@ struct MeetingItem {
 };
 
 struct MeetingListResult {
-  MeetingListResult(int pageNumber = 0, int pageCount = 0) : pageNumber(pageNumber), pageCount(pageCount) {}
+  MeetingListResult(int pageNumber = 0, int pageCount = 0, uint32_t load = 0)
+      : pageNumber(pageNumber), pageCount(pageCount), load(load) {}
   std::vector<std::unique_ptr<MeetingItem>> items;  // the receiver moves them out
   int pageNumber = 0;
   int pageCount = 0;  // 0: one page only
+  uint32_t load = 0;  // the request's load tag, handed back
   int32_t code = -1;
   std::string message;
 };
@@ -282,10 +284,13 @@ class LogoutReq : public CRestRequest {
 // One page (50 classes) of the class list. First page: (1, 0).
 class MeetingListReq : public CRestRequest {
  public:
-  MeetingListReq(RequestContext context, int pageNumber, int pageCount);
+  MeetingListReq(RequestContext context, int pageNumber, int pageCount, uint32_t load = 0);
   void Act() override;
   int m_nPageNumber;
   int m_nPageCount;
+  // Which load of the list this page belongs to, handed back in the record: the class list
+  // drops pages of a load that a reload has replaced.
+  uint32_t m_nLoad;
 };
 
 // Can-join check of a class card; a failed exchange posts the record with transferFailed.

@@ -28,8 +28,8 @@ netreq::Exchange MakeExchange(const char* name, netreq::Method method, std::stri
 
 }  // namespace
 
-MeetingListReq::MeetingListReq(RequestContext context, int pageNumber, int pageCount)
-    : CRestRequest(std::move(context)), m_nPageNumber(pageNumber), m_nPageCount(pageCount) {}
+MeetingListReq::MeetingListReq(RequestContext context, int pageNumber, int pageCount, uint32_t load)
+    : CRestRequest(std::move(context)), m_nPageNumber(pageNumber), m_nPageCount(pageCount), m_nLoad(load) {}
 
 void MeetingListReq::Act() {
   netreq::JsonBody body;
@@ -60,7 +60,7 @@ void MeetingListReq::Act() {
   auto reportLaterPageFailure = [this] {
     if (m_nPageNumber > 1) {
       netreq::PostToWindow(kMeetingListWndClass, WM_MEETING_LIST,
-                           std::make_unique<MeetingListResult>(m_nPageNumber, m_nPageCount));
+                           std::make_unique<MeetingListResult>(m_nPageNumber, m_nPageCount, m_nLoad));
     }
   };
 
@@ -72,7 +72,7 @@ void MeetingListReq::Act() {
       reportLaterPageFailure();
       return;
     }
-    record = std::make_unique<MeetingListResult>(m_nPageNumber, m_nPageCount);
+    record = std::make_unique<MeetingListResult>(m_nPageNumber, m_nPageCount, m_nLoad);
     if (!ParseMeetingListReply(out.reply, *record)) {
       logResult(out.reply);
       reportLaterPageFailure();

@@ -403,12 +403,13 @@ TEST_F(RequestsTest, FailedLaterClassPageIsReported) {
   reset.reset = true;
   Backend().Script("POST", "/kpr/ov-business-api/video/launch/list", reset);
   Receiver receiver(kMeetingListWndClass);
-  MeetingListReq(Session(), 2, 3).Act();
+  MeetingListReq(Session(), 2, 3, 7).Act();
   platform::DispatchPostedMessages();
   auto r = receiver.Single<MeetingListResult>(WM_MEETING_LIST);
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(r->code, -1);
   EXPECT_EQ(r->pageNumber, 2);
+  EXPECT_EQ(r->load, 7u) << "the load tag comes back, so a replaced load's page can be told apart";
   EXPECT_TRUE(r->items.empty());
 }
 
