@@ -1,109 +1,356 @@
 #!/usr/bin/env python3
-"""Start-up benchmark: the program against a minimal Qt Widgets program showing one window.
+"""Start-up benchmark: the program against a minimal Qt Widgets program showing one window
+(bench_minimal_window), in alternating pairs, both started the same way (posix_spawn).
 
-Each run starts the program on Qt's offscreen platform with OLVEX_REPORT_SHOWN=1 and measures the
-time from the start of the process to its "olvex-shown <class>" line for the tenant window
-(the yardstick's one window) on stderr, then reads
-its peak resident memory (VmHWM) and ends it. The two programs alternate, so both see the same
-machine. The program runs from a private copy of its folder (a fresh tenant choice: the tenant
-window), with private config and runtime folders.
+Under Xvfb with Qt's xcb platform and a session bus (run it inside dbus-run-session), the time
+runs from the spawn to the first drawn frame of the first window mapped, as the X server sees
+it: bench_x_observer reports the window's first rendering through the DAMAGE extension (the
+frame the user sees; later than Qt's Show event, the map and the Expose). Two starts:
+  - first run (no tenant chosen): the tenant window;
+  - tenant chosen (init.ini names the sample tenant, the local back end answers): the login
+    window, left idle for 10 s; peak resident (VmHWM) and private resident (Private_Dirty of
+    smaps_rollup) are read at the first frame and after the 10 s.
+Any window of the program mapped besides the first fails the check (a flash of a second first
+window, or a message box). Beside these, the offscreen figure: spawn to the program's
+"olvex-shown TenantsWnd" line (the minimal program's "olvex-shown MinimalWindow"), i.e. Qt's
+Show event on the offscreen platform, where nothing is drawn for anyone to see.
+CPU time is that of the process's threads up to the frame (schedstat).
 
-Usage: startup_bench.py BUILD_DIR [--runs N]
+Prints one JSON line per figure and per check (bench/run.sh makes the table).
+Usage: startup_bench.py BUILD_DIR
 """
-import argparse
+import json
 import os
-import select
+import queue
+import re
 import shutil
-import statistics
+import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
-MARKER = "olvex-shown "
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import pairs  # noqa: E402
+from local_backend import LocalBackend  # noqa: E402
+
+IDLE_SECONDS = float(os.environ.get("OLVEX_BENCH_IDLE_SECONDS", "10"))
+AFTER_FRAME_SECONDS = 0.5   # the tenant-window start is watched this long after its frame
+RUN_TIMEOUT = 30.0
+SETTLE_SECONDS = 0.2        # between runs, for the server to tidy the last one's windows
+TENANT = "demo.olvex.example"
 
 
-def peak_rss_kib(pid):
-    with open(f"/proc/{pid}/status") as f:
+def cpu_ms(pid):
+    """CPU time of the process's live threads so far (schedstat: nanoseconds on the CPU)."""
+    total = 0
+    try:
+        for tid in os.listdir("/proc/%d/task" % pid):
+            with open("/proc/%d/task/%s/schedstat" % (pid, tid)) as f:
+                total += int(f.read().split()[0])
+    except OSError:
+        pass
+    return total / 1e6
+
+
+def memory_mib(pid):
+    """(peak resident, private dirty resident) in MiB. Private clean pages are left out: a page
+    of a library counts as private only while no other process maps it, so that figure moves
+    with whatever else runs on the machine; dirty private pages are the process's own."""
+    peak = private = 0
+    with open("/proc/%d/status" % pid) as f:
         for line in f:
             if line.startswith("VmHWM:"):
-                return int(line.split()[1])
-    return 0
+                peak = int(line.split()[1])
+    with open("/proc/%d/smaps_rollup" % pid) as f:
+        for line in f:
+            if line.startswith("Private_Dirty:"):
+                private += int(line.split()[1])
+    return peak / 1024.0, private / 1024.0
 
 
-def one_run(argv, env, wanted, timeout=30.0):
-    start = time.monotonic()
-    proc = subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                            stderr=subprocess.PIPE)
+class Events:
+    """One queue for everything a run waits on: observer lines, stderr lines, process exits."""
+
+    def __init__(self):
+        self.q = queue.Queue()
+
+    def follow(self, stream, tag):
+        def read():
+            for raw in iter(stream.readline, b""):
+                self.q.put((tag, time.monotonic_ns(), raw.decode("utf-8", "replace").rstrip("\n")))
+        threading.Thread(target=read, daemon=True).start()
+
+    def reap(self, pid):
+        def wait():
+            _, status, _ = os.wait4(pid, 0)
+            self.q.put(("exit", time.monotonic_ns(), (pid, status)))
+        threading.Thread(target=wait, daemon=True).start()
+
+    def get(self, deadline_ns):
+        left = (deadline_ns - time.monotonic_ns()) / 1e9
+        if left <= 0:
+            return None
+        try:
+            return self.q.get(timeout=left)
+        except queue.Empty:
+            return None
+
+    def drain(self):
+        while True:
+            try:
+                self.q.get_nowait()
+            except queue.Empty:
+                return
+
+
+class Display:
+    """A private Xvfb and the observer watching it."""
+
+    def __init__(self, bindir, events):
+        read_fd, write_fd = os.pipe()
+        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x800x24",
+                                      "-nolisten", "tcp"], pass_fds=(write_fd,),
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        with os.fdopen(read_fd) as f:
+            number = f.readline().strip()
+        if not number:
+            raise RuntimeError("Xvfb did not start")
+        self.name = ":" + number
+        self.observer = subprocess.Popen([os.path.join(bindir, "bench_x_observer")],
+                                         env=dict(os.environ, DISPLAY=self.name),
+                                         stdout=subprocess.PIPE, stdin=subprocess.DEVNULL)
+        if self.observer.stdout.readline().strip() != b"ready":
+            raise RuntimeError("bench_x_observer did not start")
+        events.follow(self.observer.stdout, "x")
+
+    def stop(self):
+        for p in (self.observer, self.xvfb):
+            p.terminate()
+            p.wait(timeout=10)
+
+
+def spawn(argv, env, events, stderr_lines, log=os.devnull):
+    fd = None
+    actions = [(os.POSIX_SPAWN_OPEN, 0, os.devnull, os.O_RDONLY, 0),
+               (os.POSIX_SPAWN_OPEN, 1, log, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600),
+               (os.POSIX_SPAWN_DUP2, 1, 2)]
+    if stderr_lines:
+        read_fd, fd = os.pipe()
+        actions.append((os.POSIX_SPAWN_DUP2, fd, 2))
+        actions.append((os.POSIX_SPAWN_CLOSE, read_fd))
+    start = time.monotonic_ns()
+    pid = os.posix_spawn(argv[0], argv, env, file_actions=actions)
+    if stderr_lines:
+        os.close(fd)
+        events.follow(os.fdopen(read_fd, "rb"), "err")
+    events.reap(pid)
+    return start, pid
+
+
+def end(pid, events):
     try:
-        deadline = start + timeout
-        pending = b""
-        while time.monotonic() < deadline:
-            ready, _, _ = select.select([proc.stderr], [], [], max(0.0, deadline - time.monotonic()))
-            if not ready:
+        os.kill(pid, signal.SIGKILL)
+    except ProcessLookupError:
+        pass
+    deadline = time.monotonic_ns() + int(10e9)
+    while True:
+        e = events.get(deadline)
+        if e is None or (e[0] == "exit" and e[2][0] == pid):
+            break
+    time.sleep(SETTLE_SECONDS)
+    events.drain()
+
+
+def tail(path):
+    try:
+        with open(path, errors="replace") as f:
+            return f.read()[-1500:]
+    except OSError:
+        return ""
+
+
+def xcb_run(argv, env, events, watch_seconds):
+    """Spawn to first frame under xcb. Returns a dict of the figures and the mapped windows."""
+    events.drain()
+    log = os.path.join(env["HOME"], "last-run.log")
+    start, pid = spawn(argv, env, events, stderr_lines=False, log=log)
+    mapped = []          # (window, size) in map order, of this process
+    first = None
+    result = {"mapped": mapped}
+    try:
+        deadline = start + int(RUN_TIMEOUT * 1e9)
+        while "frame_ms" not in result:
+            e = events.get(deadline)
+            if e is None:
+                raise RuntimeError("%s drew no window within %.0f s: %s" % (argv[0], RUN_TIMEOUT, tail(log)))
+            tag, _, data = e
+            if tag == "exit" and data[0] == pid:
+                raise RuntimeError("%s ended before drawing (status %d): %s" % (argv[0], data[1], tail(log)))
+            if tag != "x":
+                continue
+            f = data.split()
+            if f[0] == "map" and int(f[3]) in (pid, 0):
+                mapped.append((f[1], f[4]))
+                if first is None:
+                    first = f[1]
+            elif f[0] == "damage" and f[1] == first:
+                result["frame_ms"] = (int(f[2]) - start) / 1e6
+                result["cpu_ms"] = cpu_ms(pid)
+                result["peak_frame"], result["private_frame"] = memory_mib(pid)
+        # Watch the rest of the time for any other window being mapped.
+        deadline = (start + int(watch_seconds * 1e9) if watch_seconds > AFTER_FRAME_SECONDS
+                    else time.monotonic_ns() + int(AFTER_FRAME_SECONDS * 1e9))
+        while True:
+            e = events.get(deadline)
+            if e is None:
                 break
-            chunk = os.read(proc.stderr.fileno(), 65536)
-            if not chunk:
-                break
-            pending += chunk
-            while b"\n" in pending:
-                line, pending = pending.split(b"\n", 1)
-                text = line.decode("utf-8", "replace")
-                if text.startswith(MARKER) and text[len(MARKER):].strip() == wanted:
-                    elapsed = time.monotonic() - start
-                    return elapsed, peak_rss_kib(proc.pid), text[len(MARKER):].strip()
-        raise RuntimeError(f"{argv[0]} did not show {wanted} (exit {proc.poll()})")
+            tag, _, data = e
+            if tag == "exit" and data[0] == pid:
+                raise RuntimeError("%s ended while idle (status %d): %s" % (argv[0], data[1], tail(log)))
+            if tag == "x":
+                f = data.split()
+                if f[0] == "map" and int(f[3]) in (pid, 0):
+                    mapped.append((f[1], f[4]))
+        result["peak_idle"], result["private_idle"] = memory_mib(pid)
     finally:
-        proc.kill()
-        proc.wait()
+        end(pid, events)
+    return result
+
+
+def offscreen_run(argv, env, events, wanted):
+    events.drain()
+    start, pid = spawn(argv, env, events, stderr_lines=True)
+    try:
+        deadline = start + int(RUN_TIMEOUT * 1e9)
+        while True:
+            e = events.get(deadline)
+            if e is None:
+                raise RuntimeError("%s did not show %s" % (argv[0], wanted))
+            tag, t, data = e
+            if tag == "exit" and data[0] == pid:
+                raise RuntimeError("%s ended before showing %s" % (argv[0], wanted))
+            if tag == "err" and data.strip() == "olvex-shown " + wanted:
+                return (t - start) / 1e6, cpu_ms(pid)
+    finally:
+        end(pid, events)
+
+
+def program_copy(bindir, source, folder, tenant_ini):
+    """The program in a private folder of its own (settings files are kept beside it)."""
+    os.makedirs(folder)
+    program = os.path.join(folder, "olvex-interact")
+    shutil.copy2(os.path.join(bindir, "olvex-interact"), program)
+    for name in os.listdir(bindir):  # the modules shipped beside the program
+        if name.endswith(".so"):
+            shutil.copy2(os.path.join(bindir, name), folder)
+    os.symlink(os.path.join(source, "skin"), os.path.join(folder, "skin"))
+    if tenant_ini:
+        with open(os.path.join(folder, "init.ini"), "w", encoding="utf-8") as f:
+            f.write(tenant_ini)
+    return program
+
+
+def project_version(source):
+    with open(os.path.join(source, "CMakeLists.txt")) as f:
+        return re.search(r"project\(\S+\s+VERSION\s+([0-9.]+)", f.read()).group(1)
+
+
+def emit(obj):
+    sys.stdout.write(json.dumps(obj, ensure_ascii=False) + "\n")
+    sys.stdout.flush()
+
+
+def row(figure, kind, goal, p):
+    emit({"figure": figure, "reference": "minimal Qt program", "kind": kind, "goal": goal, "pairs": p})
 
 
 def main():
+    import argparse
     ap = argparse.ArgumentParser()
     ap.add_argument("build_dir")
-    ap.add_argument("--runs", type=int, default=15)
     args = ap.parse_args()
+    if not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
+        sys.exit("startup_bench.py: no session bus; run it inside dbus-run-session")
     bindir = os.path.join(os.path.abspath(args.build_dir), "bin")
-    source = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+    source = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+    minimal = [os.path.join(bindir, "bench_minimal_window")]
+    events = Events()
 
-    with tempfile.TemporaryDirectory(prefix="olvex_bench_") as tmp:
-        appdir = os.path.join(tmp, "app")
-        os.makedirs(appdir)
-        program = os.path.join(appdir, "olvex-interact")
-        shutil.copy2(os.path.join(bindir, "olvex-interact"), program)
-        for name in os.listdir(bindir):  # the modules shipped beside the program
-            if name.endswith(".so"):
-                shutil.copy2(os.path.join(bindir, name), appdir)
-        os.symlink(os.path.join(source, "skin"), os.path.join(appdir, "skin"))
-        runtime = os.path.join(tmp, "run")
-        os.makedirs(runtime, mode=0o700)
-        env = dict(os.environ, QT_QPA_PLATFORM="offscreen", OLVEX_REPORT_SHOWN="1",
-                   XDG_CONFIG_HOME=os.path.join(tmp, "config"), XDG_RUNTIME_DIR=runtime,
-                   HOME=tmp)
-        env.pop("OLVEX_BUILD_SETTINGS", None)
-        baseline = os.path.join(bindir, "bench_minimal_window")
+    with tempfile.TemporaryDirectory(prefix="olvex_bench_startup_") as tmp:
+        tenant_ini = "[companyinfo]\ndomain=%s\n" % TENANT
+        first_run = [program_copy(bindir, source, os.path.join(tmp, "first-run"), None)]
+        chosen = [program_copy(bindir, source, os.path.join(tmp, "chosen"), tenant_ini)]
+        state = os.path.join(tmp, "backend")
+        os.makedirs(state)
+        backend = LocalBackend(source, state)
+        # The back end offers this very version: no update to offer, as for a user up to date.
+        backend.set_version(project_version(source))
+        display = Display(bindir, events)
+        runtime_count = [0]
 
-        results = {"olvex-interact": [], "minimal": []}
-        shown = {}
-        # The program's first run shows the tenant window (no tenant chosen yet).
-        runs = (("olvex-interact", [program], "TenantsWnd"), ("minimal", [baseline], "MinimalWindow"))
-        for _, argv, wanted in runs:  # warm the file cache for both
-            one_run(argv, env, wanted)
-        for _ in range(args.runs):
-            for key, argv, wanted in runs:
-                t, rss, cls = one_run(argv, env, wanted)
-                results[key].append((t, rss))
-                shown[key] = cls
+        def env_for(platform, config):
+            runtime_count[0] += 1
+            runtime = os.path.join(tmp, "run-%d" % runtime_count[0])  # a fresh one: no stale socket
+            os.makedirs(runtime, mode=0o700)
+            env = dict(os.environ, QT_QPA_PLATFORM=platform, HOME=tmp, XDG_RUNTIME_DIR=runtime,
+                       XDG_CONFIG_HOME=os.path.join(tmp, config), XDG_CACHE_HOME=os.path.join(tmp, "cache"),
+                       XDG_DATA_HOME=os.path.join(tmp, "data"), OLVEX_REPORT_SHOWN="1",
+                       OLVEX_BUILD_SETTINGS=os.path.join(state, "settings.ini"))
+            if platform == "xcb":
+                env["DISPLAY"] = display.name
+            else:
+                env.pop("DISPLAY", None)
+            return env
 
-    med = {k: (statistics.median(t for t, _ in v) * 1000.0, statistics.median(r for _, r in v) / 1024.0)
-           for k, v in results.items()}
-    peak = {k: max(r for _, r in v) / 1024.0 for k, v in results.items()}
-    for k in ("olvex-interact", "minimal"):
-        print(f"{k:15s} first window {shown[k]:15s} median {med[k][0]:7.1f} ms   "
-              f"peak RSS median {med[k][1]:6.1f} MiB (max {peak[k]:6.1f} MiB)   runs {args.runs}")
-    rt = med["olvex-interact"][0] / med["minimal"][0]
-    rm = med["olvex-interact"][1] / med["minimal"][1]
-    print(f"ratio time {rt:.2f}x   memory {rm:.2f}x   (goal: both within 1.5x)")
+        # The chosen tenant, wherever the program keeps its settings files.
+        chosen_config = os.path.join(tmp, "config-chosen", "olvex_interact")
+        os.makedirs(chosen_config)
+        with open(os.path.join(chosen_config, "init.ini"), "w", encoding="utf-8") as f:
+            f.write(tenant_ini)
+
+        extra_windows = []
+
+        def xcb(argv, config, seconds, keep):
+            def run():
+                r = xcb_run(argv, env_for("xcb", config), events, seconds)
+                if len(r["mapped"]) > 1:
+                    extra_windows.append("%s mapped %d windows (sizes %s)" % (
+                        os.path.basename(argv[0]), len(r["mapped"]), ", ".join(s for _, s in r["mapped"])))
+                keep.append(r)
+                return r["frame_ms"], r["cpu_ms"]
+            return run
+
+        try:
+            ours_first, ref_first = [], []
+            (p,) = pairs.alternate(xcb(first_run, "config-first", 0, ours_first),
+                                   [xcb(minimal, "config-first", 0, ref_first)])
+            row("start-up to first frame, xcb, tenant window", "time", 1.3, p)
+
+            ours_idle, ref_idle = [], []
+            (p,) = pairs.alternate(xcb(chosen, "config-chosen", IDLE_SECONDS, ours_idle),
+                                   [xcb(minimal, "config-chosen", IDLE_SECONDS, ref_idle)])
+            row("start-up to first frame, xcb, login window", "time", 1.3, p)
+            # The memory rows come from the same runs (the warm-up dropped as for the times).
+            for key, figure, goal in (("peak_frame", "peak resident at first frame, login window", None),
+                                      ("private_frame", "private dirty resident at first frame, login window", None),
+                                      ("peak_idle", "peak resident after %g s, login window" % IDLE_SECONDS, 1.4),
+                                      ("private_idle", "private dirty resident after %g s, login window" % IDLE_SECONDS,
+                                       1.4)):
+                row(figure, "memory", goal,
+                    [[o[key], None, r[key], None] for o, r in zip(ours_idle[1:], ref_idle[1:])])
+
+            def offscreen(argv, wanted):
+                return lambda: offscreen_run(argv, env_for("offscreen", "config-first"), events, wanted)
+            (p,) = pairs.alternate(offscreen(first_run, "TenantsWnd"), [offscreen(minimal, "MinimalWindow")])
+            row("start-up to Show, offscreen, tenant window", "time", None, p)
+        finally:
+            display.stop()
+            backend.stop()
+        emit({"check": "no window mapped besides the first (xcb)", "passed": not extra_windows,
+              "detail": "; ".join(sorted(set(extra_windows)))})
     return 0
 
 

@@ -1,0 +1,142 @@
+"""Network benchmark: our download and request queues against curl doing the same work.
+
+Both sides are whole processes started the same way (posix_spawn, timed from the start to the
+reaped exit, CPU from the exit's resource usage), against one local back end
+(tests/backend/server.py) that serves them alike:
+  - 50 covers of about 200 KB: bench_net_client (the download queue, ten workers) against one
+    curl process with 10 parallel transfers reusing its connections, on loopback and through
+    bench_delay_proxy (20 ms each way, plus a handshake's round trip for a new connection);
+  - 100 sequential tenant-info requests: bench_net_client (the request queue) against one curl
+    process sending the same 100 POSTs over one kept-alive connection, and one that sends
+    "Connection: close" with each. Each round runs ours, then both curls.
+"""
+import os
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import pairs  # noqa: E402
+from local_backend import LocalBackend  # noqa: E402
+
+COVERS = 50
+REQUESTS = 100
+DELAY_MS = 20
+PICTURE_HOST = "pictures.olvex.example"
+TENANT = "demo.olvex.example"
+
+
+class Proxy:
+    def __init__(self, bindir, target_port, delay_ms):
+        self.proc = subprocess.Popen([os.path.join(bindir, "bench_delay_proxy"), str(target_port), str(delay_ms)],
+                                     stdout=subprocess.PIPE, stdin=subprocess.DEVNULL, text=True)
+        line = self.proc.stdout.readline().split()
+        if len(line) != 2 or line[0] != "port":
+            raise RuntimeError("bench_delay_proxy did not start")
+        self.port = int(line[1])
+
+    def stop(self):
+        self.proc.kill()
+        self.proc.wait()
+
+
+def curl_covers(ca, port, outdir):
+    argv = ["curl", "-sS", "--fail", "--max-time", "60", "--cacert", ca, "--connect-to", "%s:443:127.0.0.1:%d" % (PICTURE_HOST, port),
+            "--parallel", "--parallel-max", "10"]
+    for i in range(COVERS):
+        argv += ["-o", os.path.join(outdir, "%d.png" % i), "https://%s/cover-200k-%d.png" % (PICTURE_HOST, i)]
+    return argv
+
+
+def curl_requests_config(path, ca, url, close):
+    """One curl process, REQUESTS POSTs in a row (curl keeps the connection unless told to close)."""
+    blocks = []
+    for _ in range(REQUESTS):
+        lines = ['url = "%s"' % url, 'cacert = "%s"' % ca, 'data-binary = ""', 'max-time = 60', "fail", "silent", "show-error",
+                 'output = "/dev/null"', 'header = "User-Agent: OlvexPCClient"',
+                 'header = "Remote-Host: %s"' % TENANT]
+        if close:
+            lines.append('header = "Connection: close"')
+        blocks.append("\n".join(lines))
+    with open(path, "w") as f:
+        f.write("\nnext\n".join(blocks) + "\n")
+    return ["curl", "--config", path]
+
+
+def measured(argv, env, log):
+    def run():
+        wall, cpu, code = pairs.run_process(argv, env, log)
+        if code != 0:
+            with open(log, errors="replace") as f:
+                raise RuntimeError("%s failed (exit %d): %s" % (os.path.basename(argv[0]), code, f.read()[-2000:]))
+        return wall, cpu
+    return run
+
+
+def run(build_dir, source):
+    bindir = os.path.join(build_dir, "bin")
+    client = os.path.join(bindir, "bench_net_client")
+    rows = []
+    with tempfile.TemporaryDirectory(prefix="olvex_bench_net_") as tmp:
+        state = os.path.join(tmp, "backend")
+        os.makedirs(state)
+        backend = LocalBackend(source, state)
+        proxy = None
+        try:
+            proxy = Proxy(bindir, backend.port, DELAY_MS)
+            base_env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(tmp, "config"),
+                            XDG_CACHE_HOME=os.path.join(tmp, "cache"), XDG_DATA_HOME=os.path.join(tmp, "data"),
+                            HOME=tmp)
+            base_env.pop("OLVEX_BUILD_SETTINGS", None)
+            ours_dir = os.path.join(tmp, "ours")
+            curl_dir = os.path.join(tmp, "curl")
+            os.makedirs(ours_dir)
+            os.makedirs(curl_dir)
+            log_ours = os.path.join(tmp, "ours.log")
+            log_ref = os.path.join(tmp, "ref.log")
+
+            for label, settings, port in (
+                    ("loopback", backend.settings, backend.port),
+                    ("%d ms each way" % DELAY_MS,
+                     backend.settings_through(proxy.port, os.path.join(tmp, "settings-delay.ini")), proxy.port)):
+                env = dict(base_env, OLVEX_BUILD_SETTINGS=settings)
+                (p,) = pairs.alternate(measured([client, "covers", str(COVERS), ours_dir], env, log_ours),
+                                       [measured(curl_covers(backend.ca, port, curl_dir), env, log_ref)])
+                rows.append(pairs.Row("%d covers of 200 KB, %s" % (COVERS, label), "curl, 10 parallel, reuse",
+                                      "time", 1.2, p))
+
+            env = dict(base_env, OLVEX_BUILD_SETTINGS=backend.settings)
+            url = "https://localhost:%d/ov-user/config/get" % backend.port
+            keep = curl_requests_config(os.path.join(tmp, "keep.cfg"), backend.ca, url, close=False)
+            close = curl_requests_config(os.path.join(tmp, "close.cfg"), backend.ca, url, close=True)
+            keep_pairs, close_pairs = pairs.alternate(
+                measured([client, "requests", str(REQUESTS), "https://localhost:%d/ov-user/" % backend.port, ours_dir],
+                         env, log_ours),
+                [measured(keep, env, log_ref), measured(close, env, log_ref)])
+            rows.append(pairs.Row("%d sequential requests, loopback" % REQUESTS, "curl, keep-alive", "time", 1.3,
+                                  keep_pairs))
+            rows.append(pairs.Row("%d sequential requests, loopback" % REQUESTS, "curl, Connection: close", "time",
+                                  None, close_pairs))
+        finally:
+            if proxy is not None:
+                proxy.stop()
+            backend.stop()
+    return rows
+
+
+def main():
+    import argparse
+    import json
+    ap = argparse.ArgumentParser()
+    ap.add_argument("build_dir")
+    a = ap.parse_args()
+    src = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+    for r in run(os.path.abspath(a.build_dir), src):
+        sys.stdout.write(json.dumps({"figure": r.figure, "reference": r.reference, "kind": r.kind,
+                                     "goal": r.goal, "pairs": r.pairs}) + "\n")
+        sys.stdout.flush()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Runs every benchmark and prints one table (figure, ours, reference, ratio median and min-max,
+# goal, met): sets the machine up, builds the release build (build/release) when needed, then
+# bench/run_all.py. A goal not met is a line of the table; the exit status is 1 only when a
+# check fails (a second window mapped at start-up) or a benchmark cannot run.
+# OLVEX_JOBS caps the build's parallel jobs; OLVEX_BENCH_PAIRS sets the pairs per figure (11).
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root"
+./scripts/setup.sh
+
+build="$root/build/release"
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" -j "${OLVEX_JOBS:-$(nproc)}"
+exec timeout 1500 python3 "$root/bench/run_all.py" "$build"
