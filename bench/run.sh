@@ -10,6 +10,7 @@ cd "$root"
 ./scripts/setup.sh
 
 build="$root/build/release"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+# The benchmarks point the program at the local back end: a build that reads its settings file.
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DOLVEX_SETTINGS_OVERRIDE=ON >/dev/null
 cmake --build "$build" -j "${OLVEX_JOBS:-$(nproc)}"
 exec timeout 1500 python3 "$root/bench/run_all.py" "$build"
