@@ -2,20 +2,15 @@
 // back end and saves a picture of each into the folder given as the only argument: the tenant
 // window, its popup with a history, both login tabs. Meant for a real X server or Xvfb
 // (QT_QPA_PLATFORM=xcb); screenshots.sh beside this file runs it.
-#include <QCoreApplication>
-#include <QEvent>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <string>
-#include <thread>
 
 #include "app/PathUtil.h"
 #include "app/TextUtil.h"
@@ -28,6 +23,8 @@
 #include "platform/toolkit/RichEditUI.h"
 #include "platform/toolkit/WindowFunctions.h"
 #include "platform/toolkit/WindowRegistry.h"
+#include "tests/support/EventPump.h"
+#include "tests/support/Files.h"
 #include "tests/support/LocalBackend.h"
 
 using namespace platform;
@@ -37,17 +34,8 @@ namespace {
 
 constexpr std::uint32_t kStyle = WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU;
 
-bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  for (;;) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    DispatchPostedMessages();
-    if (done()) return true;
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-}
-void Settle(int ms = 600) { PumpUntil([] { return false; }, ms); }
+using olvex::test::PumpUntil;
+void Settle(int ms = 600) { olvex::test::PumpFor(ms); }
 
 RECT Union(RECT a, RECT b) {
   return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
@@ -86,8 +74,7 @@ int main(int argc, char** argv) {
   const fs::path out = fs::absolute(argv[1]);
   fs::create_directories(out);
 
-  olvex::test::LocalBackend backend;
-  setenv("OLVEX_BUILD_SETTINGS", backend.settingsFile().c_str(), 1);
+  olvex::test::LocalBackend& backend = olvex::test::SharedBackend();
   const fs::path appDir = fs::path(backend.stateDir()) / "app";
   fs::create_directories(appDir);
   SetModuleDirForTesting(Utf8ToWide(appDir.string()));
@@ -103,8 +90,7 @@ int main(int argc, char** argv) {
   }
 
   Application app(argc, argv);
-  const char* src = std::getenv("OLVEX_SOURCE_DIR");
-  Application::SetResourcePath(Utf8ToWide(std::string(src != nullptr ? src : OLVEX_SOURCE_DIR) + "/skin"));
+  Application::SetResourcePath(Utf8ToWide(olvex::test::SourcePath("skin")));
   ScopedMessageBoxAnswers boxes;  // nothing may wait for a person
   int failures = 0;
 

@@ -1,43 +1,32 @@
-// A scratch folder that stands in for the executable's folder for one test.
+// A scratch folder that stands in for the executable's folder for one test (the seam of
+// app/PathUtil), on the test-support library's scratch folder and file reading.
 #pragma once
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "app/PathUtil.h"
 #include "app/TextUtil.h"
+#include "tests/support/Files.h"
+#include "tests/support/TempDir.h"
 
 namespace lobby_test {
 
 class ScratchModuleDir {
  public:
-  ScratchModuleDir() {
-    char tmpl[] = "/tmp/olvex_lobby_XXXXXX";
-    m_dir = mkdtemp(tmpl);
-    SetModuleDirForTesting(Utf8ToWide(m_dir.string()));
-  }
-  ~ScratchModuleDir() {
-    SetModuleDirForTesting({});
-    std::error_code ec;
-    std::filesystem::remove_all(m_dir, ec);
-  }
+  ScratchModuleDir() { SetModuleDirForTesting(Utf8ToWide(m_dir.path())); }
+  ~ScratchModuleDir() { SetModuleDirForTesting({}); }
+  ScratchModuleDir(const ScratchModuleDir&) = delete;
+  ScratchModuleDir& operator=(const ScratchModuleDir&) = delete;
+
   std::filesystem::path File(const std::string& name) const { return m_dir / name; }
   bool Has(const std::string& name) const { return std::filesystem::exists(File(name)); }
-  std::string Read(const std::string& name) const {
-    std::ifstream in(File(name), std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  void Write(const std::string& name, const std::string& text) const {
-    std::ofstream(File(name), std::ios::binary) << text;
-  }
-  const std::filesystem::path& Dir() const { return m_dir; }
+  std::string Read(const std::string& name) const { return olvex::test::ReadFileBytes(m_dir / name); }
+  void Write(const std::string& name, const std::string& text) const { olvex::test::WriteFileBytes(m_dir / name, text); }
+  std::filesystem::path Dir() const { return m_dir.path(); }
 
  private:
-  std::filesystem::path m_dir;
+  olvex::test::TempDir m_dir{"lobby"};
 };
 
 }  // namespace lobby_test

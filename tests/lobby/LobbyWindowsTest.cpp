@@ -1,20 +1,11 @@
 // The tenant window and the login window end to end: made as start-up makes them, on the
-// offscreen platform, against the local back end; the user's typing and clicks go through the
-// controls, boxes are answered by the toolkit's seam, the online test by its seam.
+// offscreen platform, against the local back end; the user's typing and clicks are real key and
+// mouse events to the controls, boxes are answered by the toolkit's seam, the online test by its seam.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QEvent>
-
-#include <sys/resource.h>
-
-#include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/GlobalData.h"
@@ -37,7 +28,11 @@
 #include "platform/toolkit/WindowFunctions.h"
 #include "platform/toolkit/WindowRegistry.h"
 #include "tests/lobby/LobbyTestUtil.h"
+#include "tests/support/EventPump.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/Input.h"
 #include "tests/support/LocalBackend.h"
+#include "tests/support/ToolkitFixture.h"
 
 using namespace platform;
 using olvex::test::LocalBackend;
@@ -47,37 +42,12 @@ using olvex::test::ScriptedReply;
 namespace {
 
 // One server for the whole run: the settings of the build are read once per process.
-LocalBackend* g_backend = nullptr;
-
-class BackendEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    g_backend = new LocalBackend();
-    setenv("OLVEX_BUILD_SETTINGS", g_backend->settingsFile().c_str(), 1);
-  }
-  void TearDown() override {
-    delete g_backend;
-    g_backend = nullptr;
-  }
-};
-[[maybe_unused]] const auto* const kBackendEnvironment = ::testing::AddGlobalTestEnvironment(new BackendEnvironment);
-
-LocalBackend& Backend() { return *g_backend; }
+LocalBackend& Backend() { return olvex::test::SharedBackend(); }
 
 constexpr std::uint32_t kFirstWindowStyle = WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU;
 
-bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 20000) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  for (;;) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    DispatchPostedMessages();
-    if (done()) return true;
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-}
-void PumpFor(int ms) { PumpUntil([] { return false; }, ms); }
+using olvex::test::PumpFor;
+using olvex::test::PumpUntil;
 
 // The REST exchanges the back end received, as "METHOD path", pictures left out (they run on
 // ten workers, so their order is not the program's).
@@ -119,12 +89,10 @@ using Calls = std::vector<std::string>;
 class LobbyWindows : public ::testing::Test {
  protected:
   void SetUp() override {
-    Application::EnsureForTests();
-    const char* src = std::getenv("OLVEX_SOURCE_DIR");
-    Application::SetResourcePath(Utf8ToWide(std::string(src != nullptr ? src : ".") + "/skin"));
-    os::SetOnlineForTesting(true);
     Backend().Reset();
     Backend().ClearRequests();
+    olvex::test::SetUpToolkit("skin");
+    os::SetOnlineForTesting(true);
   }
 
   void TearDown() override {
@@ -173,12 +141,13 @@ class LobbyWindows : public ::testing::Test {
     EXPECT_NE(c, nullptr) << WideToUtf8(name);
     return c;
   }
+  // The user's typing and clicks, as real key and mouse events.
   static void Type(WindowImplBase* w, const char16_t* name, const std::u16string& text) {
-    if (auto* c = Ctl<CRichEditUI>(w, name)) c->SetText(text);
+    auto* c = Ctl<CRichEditUI>(w, name);
+    EXPECT_TRUE(c != nullptr && olvex::test::Type(c, text)) << WideToUtf8(name) << " takes no typing";
   }
   static bool Click(WindowImplBase* w, const char16_t* name) {
-    auto* b = Ctl<CButtonUI>(w, name);
-    return b != nullptr && b->Activate();
+    return olvex::test::Click(Ctl<CButtonUI>(w, name));
   }
   static std::string Text(WindowImplBase* w, const char16_t* name) {
     CControlUI* c = Ctl(w, name);
@@ -206,7 +175,7 @@ class LobbyWindows : public ::testing::Test {
   }
 
   void TypePasswordLogin(const std::u16string& phone, const std::u16string& password) {
-    ASSERT_TRUE(Ctl<COptionUI>(Login(), u"pwd.login.option")->Activate());
+    ASSERT_TRUE(Click(Login(), u"pwd.login.option"));
     Type(Login(), u"phone.number.richedit.2", phone);
     Type(Login(), u"pwd.richedit", password);
   }
@@ -375,15 +344,11 @@ TEST_F(LobbyWindows, TenantThatCannotBeStoredKeepsTheTenantWindow) {
   Type(Tenants(), u"domain.richedit", Utf8ToWide(SampleData::kTenant));
   // The replacement file cannot be written: the file system refuses to let it grow (this
   // works for every user, root included) until the window has answered.
-  signal(SIGXFSZ, SIG_IGN);
-  rlimit saved{};
-  getrlimit(RLIMIT_FSIZE, &saved);
-  rlimit tiny = saved;
-  tiny.rlim_cur = 16;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+  olvex::test::FileSizeLimit limit(16);
+  ASSERT_TRUE(limit.active());
   const bool clicked = Click(Tenants(), u"confirm.btn");
   const bool answered = clicked && PumpUntil([&] { return !m_boxes.Calls().empty(); });
-  setrlimit(RLIMIT_FSIZE, &saved);
+  limit.Lift();
   ASSERT_TRUE(clicked);
   ASSERT_TRUE(answered);
   EXPECT_EQ(m_boxes.Calls()[0].text, lobby::texts::kNoInitFile);
@@ -687,7 +652,7 @@ TEST_F(LobbyWindows, RememberedPasswordNeedsTheKeyringAndGoesWhenUnticked) {
   const bool keyring = mode != nullptr && std::string(mode) == "private";
   StartLoggedOut();
   TypePasswordLogin(Utf8ToWide(SampleData::kPhone), Utf8ToWide(SampleData::kPassword));
-  ASSERT_TRUE(Ctl<COptionUI>(Login(), u"remember.pwd.option")->Activate());
+  ASSERT_TRUE(Click(Login(), u"remember.pwd.option"));
   EXPECT_EQ(IniValue(u"appconfig.ini", u"setting", u"save.pwd"), "1");
   ASSERT_TRUE(Click(Login(), u"login.btn"));
   ASSERT_TRUE(PumpUntil(HandedOver));
@@ -706,7 +671,7 @@ TEST_F(LobbyWindows, RememberedPasswordNeedsTheKeyringAndGoesWhenUnticked) {
   EXPECT_TRUE(remember->IsSelected());
 
   // Unticking forgets it at once.
-  ASSERT_TRUE(remember->Activate());
+  ASSERT_TRUE(olvex::test::Click(remember));
   EXPECT_FALSE(remember->IsSelected());
   EXPECT_EQ(IniValue(u"appconfig.ini", u"setting", u"save.pwd"), "0");
   EXPECT_EQ(IniValue(u"appconfig.ini", u"setting", u"password"), "");
