@@ -40,3 +40,16 @@ function(olvex_test name)
     TIMEOUT ${ARG_TIMEOUT}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;OLVEX_SOURCE_DIR=${CMAKE_SOURCE_DIR};${ARG_ENV}")
 endfunction()
+
+# Stops the configure when a sub-folder of `dir` has a CMakeLists.txt but is not in the list
+# of folders the build adds (a new folder joins by its line in its parent's list).
+function(olvex_check_folders_listed dir)
+  file(GLOB entries RELATIVE ${dir} ${dir}/*/CMakeLists.txt)
+  foreach(entry ${entries})
+    get_filename_component(folder ${entry} DIRECTORY)
+    if(NOT folder IN_LIST ARGN)
+      message(FATAL_ERROR "${dir}/${folder} has a CMakeLists.txt but is not in the folder list "
+                          "of ${dir}/CMakeLists.txt: add it there")
+    endif()
+  endforeach()
+endfunction()
