@@ -38,13 +38,25 @@ class LocalBackend:
             f.write(re.sub(r":%d\b" % self.port, ":%d" % port, text))
         return path
 
+    def control(self, method, path, body=None):
+        ctx = ssl.create_default_context(cafile=self.ca)
+        req = urllib.request.Request("https://127.0.0.1:%d/__control/%s" % (self.port, path), method=method,
+                                     data=None if body is None else json.dumps(body).encode(),
+                                     headers={"Content-Type": "application/json"})
+        with urllib.request.urlopen(req, context=ctx, timeout=15) as reply:
+            return json.loads(reply.read() or b"{}")
+
     def set_version(self, version):
         """The version that the update check offers."""
-        ctx = ssl.create_default_context(cafile=self.ca)
-        req = urllib.request.Request("https://127.0.0.1:%d/__control/sample" % self.port, method="POST",
-                                     data=json.dumps({"version": version, "forcedupdate": 0}).encode(),
-                                     headers={"Content-Type": "application/json"})
-        urllib.request.urlopen(req, context=ctx, timeout=15).read()
+        self.control("POST", "sample", {"version": version, "forcedupdate": 0})
+
+    def clear_requests(self):
+        self.control("POST", "clear-requests", {})
+
+    def connections(self):
+        """(requests, distinct connections) received since the last clear_requests()."""
+        got = self.control("GET", "requests").get("requests", [])
+        return len(got), len({r.get("connection") for r in got})
 
     def stop(self):
         if self.proc.poll() is None:

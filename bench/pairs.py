@@ -4,7 +4,7 @@ one table bench/run.sh prints.
 A row is one figure: our side against a reference doing the same work, measured in pairs
 (ours, reference, ours, reference, ...) after one discarded warm-up pair. Each pair gives one
 ratio (ours / reference); the table shows the median ratio and its spread (min-max) and, for
-times, the median CPU time beside the median wall time.
+times, the median CPU time beside the median wall time and the median of the pairs' CPU ratios.
 """
 import os
 import statistics
@@ -73,7 +73,8 @@ def _value(v, cpu, row):
 
 def print_table(rows, checks, out):
     """The table: one line per figure, then the checks (name, passed, detail)."""
-    header = ("figure", "ours (median)", "reference (median)", "ratio median (min-max)", "goal", "met")
+    header = ("figure", "ours (median)", "reference (median)", "ratio median (min-max)", "cpu ratio", "goal",
+              "met")
     lines = []
     for row in rows:
         ours = statistics.median(p[0] for p in row.pairs)
@@ -84,9 +85,12 @@ def print_table(rows, checks, out):
             cpu_ref = statistics.median(p[3] for p in row.pairs)
         r = row.ratios()
         ratio = "%.2f (%.2f-%.2f) n=%d" % (statistics.median(r), min(r), max(r), len(r)) if r else "-"
+        cpu_ratio = "-"
+        if cpu_ours is not None:
+            cpu_ratio = "%.2f" % statistics.median(p[1] / p[3] for p in row.pairs if p[3])
         goal = "<= %.2f" % row.goal if row.goal is not None else "-"
         lines.append((row.figure, _value(ours, cpu_ours, row),
-                      "%s: %s" % (row.reference, _value(ref, cpu_ref, row)), ratio, goal, row.met()))
+                      "%s: %s" % (row.reference, _value(ref, cpu_ref, row)), ratio, cpu_ratio, goal, row.met()))
     widths = [max(len(h), *(len(l[i]) for l in lines)) if lines else len(h) for i, h in enumerate(header)]
     fmt = "  ".join("%%-%ds" % w for w in widths)
     out.write(fmt % header + "\n")

@@ -2,7 +2,7 @@
 """Runs every benchmark against a release build and prints the one table (see bench/run.sh).
 
 Each benchmark is its own process printing one JSON line per figure ({"figure", "reference",
-"kind", "goal", "pairs"}) or per check ({"check", "passed", "detail"}). A goal not met is a line
+"kind", "goal", "pairs"}), per check ({"check", "passed", "detail"}) or per note ({"note"}). A goal not met is a line
 of the table; a failed check, or a benchmark that could not run, makes the exit status 1.
 Usage: run_all.py BUILD_DIR
 """
@@ -36,7 +36,7 @@ def main():
     if len(sys.argv) != 2:
         sys.exit("usage: run_all.py BUILD_DIR")
     build = os.path.abspath(sys.argv[1])
-    rows, checks = [], []
+    rows, checks, notes = [], [], []
     began = time.monotonic()
     for name, argv in benchmarks(build):
         sys.stderr.write("bench: %s ...\n" % name)
@@ -55,7 +55,9 @@ def main():
             if not line.startswith("{"):
                 continue
             obj = json.loads(line)
-            if "check" in obj:
+            if "note" in obj:
+                notes.append(obj["note"])
+            elif "check" in obj:
                 checks.append((obj["check"], obj["passed"], obj.get("detail", "")))
             else:
                 rows.append(pairs.Row(obj["figure"], obj["reference"], obj["kind"], obj["goal"], obj["pairs"]))
@@ -67,6 +69,8 @@ def main():
     sys.stdout.write("\n%d pairs per figure after one warm-up pair; ratio = ours / reference per pair; "
                      "times are wall (cpu) medians\n\n" % pairs.PAIRS)
     pairs.print_table(rows, checks, sys.stdout)
+    for n in notes:
+        sys.stdout.write("note: %s\n" % n)
     sys.stdout.write("total %.0f s\n" % (time.monotonic() - began))
     return 0 if all(passed for _, passed, _ in checks) else 1
 

@@ -73,10 +73,21 @@ def measured(argv, env, log):
     return run
 
 
+def count_connections(backend, what, sides):
+    """One more run of each side, untimed: how many connections the back end saw it open."""
+    parts = []
+    for name, side in sides:
+        backend.clear_requests()
+        side()
+        requests, connections = backend.connections()
+        parts.append("%s %d requests on %d connection%s" % (name, requests, connections, "" if connections == 1 else "s"))
+    return "%s: %s" % (what, ", ".join(parts))
+
+
 def run(build_dir, source):
     bindir = os.path.join(build_dir, "bin")
     client = os.path.join(bindir, "bench_net_client")
-    rows = []
+    rows, notes = [], []
     with tempfile.TemporaryDirectory(prefix="olvex_bench_net_") as tmp:
         state = os.path.join(tmp, "backend")
         os.makedirs(state)
@@ -104,6 +115,10 @@ def run(build_dir, source):
                                        [measured(curl_covers(backend.ca, port, curl_dir), env, log_ref)])
                 rows.append(pairs.Row("%d covers of 200 KB, %s" % (COVERS, label), "curl, 10 parallel, reuse",
                                       "time", 1.2, p))
+                if label == "loopback":
+                    notes.append(count_connections(backend, "50 covers", [
+                        ("ours", measured([client, "covers", str(COVERS), ours_dir], env, log_ours)),
+                        ("curl", measured(curl_covers(backend.ca, port, curl_dir), env, log_ref))]))
 
             env = dict(base_env, OLVEX_BUILD_SETTINGS=backend.settings)
             url = "https://localhost:%d/ov-user/config/get" % backend.port
@@ -117,11 +132,15 @@ def run(build_dir, source):
                                   keep_pairs))
             rows.append(pairs.Row("%d sequential requests, loopback" % REQUESTS, "curl, Connection: close", "time",
                                   None, close_pairs))
+            notes.append(count_connections(backend, "100 requests", [
+                ("ours", measured([client, "requests", str(REQUESTS), "https://localhost:%d/ov-user/" % backend.port,
+                                   ours_dir], env, log_ours)),
+                ("curl keep-alive", measured(keep, env, log_ref))]))
         finally:
             if proxy is not None:
                 proxy.stop()
             backend.stop()
-    return rows
+    return rows, notes
 
 
 def main():
@@ -131,10 +150,13 @@ def main():
     ap.add_argument("build_dir")
     a = ap.parse_args()
     src = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
-    for r in run(os.path.abspath(a.build_dir), src):
+    rows, notes = run(os.path.abspath(a.build_dir), src)
+    for r in rows:
         sys.stdout.write(json.dumps({"figure": r.figure, "reference": r.reference, "kind": r.kind,
                                      "goal": r.goal, "pairs": r.pairs}) + "\n")
-        sys.stdout.flush()
+    for n in notes:
+        sys.stdout.write(json.dumps({"note": n}) + "\n")
+    sys.stdout.flush()
     return 0
 
 
