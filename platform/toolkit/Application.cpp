@@ -12,13 +12,14 @@
 #include <mutex>
 
 #include "platform/toolkit/ControlUI.h"
-#include "platform/toolkit/ControlWidget.h"
+#include "platform/toolkit/internal/ControlWidget.h"
 #include "platform/toolkit/PaintManagerUI.h"
-#include "platform/toolkit/FontResolver.h"
-#include "platform/toolkit/NativeWindows.h"
-#include "platform/toolkit/OwnedWindows.h"
+#include "platform/toolkit/internal/FontResolver.h"
+#include "platform/toolkit/internal/NativeWindows.h"
+#include "platform/toolkit/internal/OwnedWindows.h"
 #include "platform/toolkit/WindowHook.h"
 #include "platform/toolkit/WindowRegistry.h"
+#include "platform/toolkit/internal/QtConversions.h"
 
 namespace platform {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "platform/toolkit/ControlWidget.h"
-#include "platform/toolkit/FontResolver.h"
+#include "platform/toolkit/internal/ControlWidget.h"
+#include "platform/toolkit/internal/FontResolver.h"
 #include "platform/toolkit/PaintManagerUI.h"
 
 namespace platform {

@@ -7,23 +7,14 @@
 
 #include <algorithm>
 
-#include "platform/toolkit/ControlWidget.h"
-#include "platform/toolkit/FontResolver.h"
-#include "platform/toolkit/ImageCache.h"
+#include "platform/toolkit/internal/ControlWidget.h"
+#include "platform/toolkit/internal/FontResolver.h"
+#include "platform/toolkit/internal/ImageCache.h"
 #include "platform/toolkit/PaintManagerUI.h"
-#include "platform/toolkit/TextLayout.h"
+#include "platform/toolkit/internal/TextLayout.h"
+#include "platform/toolkit/internal/QtConversions.h"
 
 namespace platform {
-namespace {
-
-QColor ToQColor(COLOR c) {
-  return QColor((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF, (c >> 24) & 0xFF);
-}
-
-QRect ToQRect(const RECT& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
-
-}  // namespace
-
 CControlUI::CControlUI() : alive_(std::make_shared<bool>(true)) { widget_ = new ControlWidget(this); }
 
 CControlUI::~CControlUI() {

@@ -3,8 +3,9 @@
 #include <QLineEdit>
 #include <QPointer>
 
-#include "platform/toolkit/ControlWidget.h"
-#include "platform/toolkit/EditorStyle.h"
+#include "platform/toolkit/internal/ControlWidget.h"
+#include "platform/toolkit/internal/EditorStyle.h"
+#include "platform/toolkit/internal/QtConversions.h"
 
 namespace platform {
 

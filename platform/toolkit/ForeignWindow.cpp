@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-#include "platform/toolkit/NativeWindows.h"
+#include "platform/toolkit/internal/NativeWindows.h"
 #include "platform/toolkit/WindowHook.h"
 #include "platform/toolkit/WindowRegistry.h"
 

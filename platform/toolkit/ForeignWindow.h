@@ -3,12 +3,12 @@
 // posted to, are watched by the window hook, and are unregistered when the widget goes.
 #pragma once
 
-#include <QWidget>
-
 #include <functional>
 #include <string>
 
 #include "platform/toolkit/WindowMessage.h"
+
+class QWidget;  // the caller (sdk/, tools/) includes Qt itself; this header does not
 
 namespace platform {
 

@@ -3,7 +3,8 @@
 #include <QMovie>
 #include <QPainter>
 
-#include "platform/toolkit/ControlWidget.h"
+#include "platform/toolkit/internal/ControlWidget.h"
+#include "platform/toolkit/internal/QtConversions.h"
 
 namespace platform {
 

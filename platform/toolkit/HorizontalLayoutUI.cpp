@@ -1,6 +1,6 @@
 #include "platform/toolkit/HorizontalLayoutUI.h"
 
-#include "platform/toolkit/BoxLayout.h"
+#include "platform/toolkit/internal/BoxLayout.h"
 
 namespace platform {
 

@@ -3,8 +3,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "platform/toolkit/ControlWidget.h"
-#include "platform/toolkit/NativeWindows.h"
+#include "platform/toolkit/internal/ControlWidget.h"
+#include "platform/toolkit/internal/NativeWindows.h"
+#include "platform/toolkit/internal/QtConversions.h"
 
 namespace platform {
 namespace {

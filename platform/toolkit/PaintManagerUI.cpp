@@ -5,9 +5,10 @@
 #include <QTimer>
 
 #include "platform/toolkit/ContainerUI.h"
-#include "platform/toolkit/ControlWidget.h"
-#include "platform/toolkit/FontResolver.h"
+#include "platform/toolkit/internal/ControlWidget.h"
+#include "platform/toolkit/internal/FontResolver.h"
 #include "platform/toolkit/OptionUI.h"
+#include "platform/toolkit/internal/QtConversions.h"
 
 namespace platform {
 

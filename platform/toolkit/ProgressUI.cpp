@@ -1,4 +1,5 @@
 #include "platform/toolkit/ProgressUI.h"
+#include "platform/toolkit/internal/QtConversions.h"
 
 #include <QPainter>
 
@@ -33,8 +34,7 @@ void CProgressUI::Paint(QPainter& painter) {
   painter.save();
   painter.setClipRect(fill);
   if (foreColor_ != 0)
-    painter.fillRect(fill, QColor((foreColor_ >> 16) & 0xFF, (foreColor_ >> 8) & 0xFF, foreColor_ & 0xFF,
-                                  (foreColor_ >> 24) & 0xFF));
+    painter.fillRect(fill, ToQColor(foreColor_));
   if (!foreImage_.empty()) PaintImage(painter, foreImage_);
   painter.restore();
   PaintText(painter, GetText(), GetTextColor(), false, false, align_);

@@ -12,10 +12,11 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
-#include "platform/toolkit/ControlWidget.h"
-#include "platform/toolkit/EditorStyle.h"
+#include "platform/toolkit/internal/ControlWidget.h"
+#include "platform/toolkit/internal/EditorStyle.h"
 #include "platform/toolkit/PaintManagerUI.h"
 #include "platform/toolkit/WindowImplBase.h"
+#include "platform/toolkit/internal/QtConversions.h"
 
 namespace platform {
 namespace {
@@ -256,7 +257,7 @@ void CRichEditUI::InsertText(const std::u16string& text, COLOR color, int startI
   QTextCursor c = impl_->text->textCursor();
   int start = c.selectionStart();
   QTextCharFormat format;
-  format.setForeground(QColor((color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF));
+  format.setForeground(ToQColor(color | 0xFF000000u));
   c.insertText(ToQt(text), format);
   int end = c.position();
   QTextCursor para(impl_->text->document());
@@ -273,9 +274,7 @@ COLOR CRichEditUI::GetCharColor(int pos) const {
   if (!impl_->text || pos < 0 || pos >= GetTextLength()) return 0;
   QTextCursor c(impl_->text->document());
   c.setPosition(pos + 1);  // the format of the character before the cursor
-  QColor q = c.charFormat().foreground().color();
-  return 0xFF000000u | (static_cast<COLOR>(q.red()) << 16) | (static_cast<COLOR>(q.green()) << 8) |
-         static_cast<COLOR>(q.blue());
+  return 0xFF000000u | FromQColor(c.charFormat().foreground().color());
 }
 
 int CRichEditUI::GetLineCount() const {

@@ -9,7 +9,8 @@
 
 #include "platform/toolkit/ContainerUI.h"
 #include "platform/toolkit/ControlFactory.h"
-#include "platform/toolkit/ControlWidget.h"
+#include "platform/toolkit/internal/ControlWidget.h"
+#include "platform/toolkit/internal/QtConversions.h"
 
 namespace platform {
 namespace {
@@ -26,7 +27,7 @@ void Report(const std::u16string& file, const std::u16string& message) {
     std::lock_guard<std::mutex> lock(g_handlerMutex);
     h = handler();
   }
-  if (h) h(ToQt(file).toStdString(), ToQt(message).toStdString());
+  if (h) h(QtToUtf8(ToQt(file)), QtToUtf8(ToQt(message)));
 }
 
 enum class Kind { Text, Color, Rect, Size, Int, Bool, Image };

@@ -1,6 +1,6 @@
 #include "platform/toolkit/TabLayoutUI.h"
 
-#include "platform/toolkit/ControlWidget.h"
+#include "platform/toolkit/internal/ControlWidget.h"
 #include "platform/toolkit/PaintManagerUI.h"
 
 namespace platform {

@@ -8,12 +8,13 @@
 #include <QWidget>
 
 #include "platform/toolkit/Application.h"
-#include "platform/toolkit/ControlWidget.h"
+#include "platform/toolkit/internal/ControlWidget.h"
 #include "platform/toolkit/ForeignWindow.h"
-#include "platform/toolkit/NativeWindows.h"
+#include "platform/toolkit/internal/NativeWindows.h"
 #include "platform/toolkit/WindowHook.h"
 #include "platform/toolkit/WindowImplBase.h"
 #include "platform/toolkit/WindowRegistry.h"
+#include "platform/toolkit/internal/QtConversions.h"
 
 namespace platform {
 namespace {
@@ -23,8 +24,6 @@ bool Matches(const WindowInfo& w, const char16_t* cls, const char16_t* title) {
   if (title != nullptr && w.title != title) return false;
   return true;
 }
-
-RECT FromQRect(const QRect& r) { return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
 
 }  // namespace
 

@@ -10,13 +10,14 @@
 #include <map>
 
 #include "platform/toolkit/Application.h"
-#include "platform/toolkit/ControlWidget.h"
-#include "platform/toolkit/HostWidget.h"
-#include "platform/toolkit/NativeWindows.h"
+#include "platform/toolkit/internal/ControlWidget.h"
+#include "platform/toolkit/internal/HostWidget.h"
+#include "platform/toolkit/internal/NativeWindows.h"
 #include "platform/toolkit/SkinBuilder.h"
 #include "platform/toolkit/WindowFunctions.h"
 #include "platform/toolkit/WindowHook.h"
 #include "platform/toolkit/WindowRegistry.h"
+#include "platform/toolkit/internal/QtConversions.h"
 
 namespace platform {
 

@@ -6,7 +6,7 @@
 #include <QTextEdit>
 
 #include "platform/toolkit/ControlUI.h"
-#include "platform/toolkit/ControlWidget.h"
+#include "platform/toolkit/internal/ControlWidget.h"
 
 namespace olvex::test {
 namespace {

@@ -13,7 +13,7 @@
 
 #include "platform/toolkit/ButtonUI.h"
 #include "platform/toolkit/ControlFactory.h"
-#include "platform/toolkit/ControlWidget.h"
+#include "platform/toolkit/internal/ControlWidget.h"
 #include "platform/toolkit/ListContainerElementUI.h"
 #include "platform/toolkit/ListUI.h"
 #include "platform/toolkit/OptionUI.h"

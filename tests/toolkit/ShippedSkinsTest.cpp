@@ -5,7 +5,7 @@
 #include <QFileInfo>
 
 #include "platform/toolkit/ContainerUI.h"
-#include "platform/toolkit/ControlWidget.h"
+#include "platform/toolkit/internal/ControlWidget.h"
 #include "platform/toolkit/SkinBuilder.h"
 #include "tests/toolkit/ToolkitTestSupport.h"
 

@@ -7,7 +7,7 @@
 
 #include "platform/toolkit/ButtonUI.h"
 #include "platform/toolkit/ControlFactory.h"
-#include "platform/toolkit/HostWidget.h"
+#include "platform/toolkit/internal/HostWidget.h"
 #include "platform/toolkit/VerticalLayoutUI.h"
 #include "platform/toolkit/WindowFunctions.h"
 #include "tests/toolkit/ToolkitTestSupport.h"

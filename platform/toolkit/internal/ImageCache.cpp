@@ -1,4 +1,4 @@
-#include "platform/toolkit/ImageCache.h"
+#include "platform/toolkit/internal/ImageCache.h"
 
 #include <QDateTime>
 #include <QFileInfo>

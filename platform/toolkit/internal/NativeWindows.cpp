@@ -1,4 +1,4 @@
-#include "platform/toolkit/NativeWindows.h"
+#include "platform/toolkit/internal/NativeWindows.h"
 
 #include <QHash>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "platform/toolkit/BoxLayout.h"
+#include "platform/toolkit/internal/BoxLayout.h"
 
 #include <algorithm>
 

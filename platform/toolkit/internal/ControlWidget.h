@@ -1,22 +1,14 @@
 // The Qt widget that a control draws on and takes its mouse input from (toolkit-internal).
 #pragma once
 
-#include <QString>
 #include <QWidget>
 
-#include <string>
-
 #include "platform/toolkit/WindowTypes.h"
+#include "platform/toolkit/internal/QtConversions.h"
 
 namespace platform {
 
 class CControlUI;
-
-inline QString ToQt(const std::u16string& s) { return QString::fromStdU16String(s); }
-inline QString ToQt(std::u16string_view s) {
-  return QString(reinterpret_cast<const QChar*>(s.data()), static_cast<qsizetype>(s.size()));
-}
-inline std::u16string FromQt(const QString& s) { return s.toStdU16String(); }
 
 class ControlWidget : public QWidget {
  public:

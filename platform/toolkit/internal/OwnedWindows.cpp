@@ -1,8 +1,8 @@
-#include "platform/toolkit/OwnedWindows.h"
+#include "platform/toolkit/internal/OwnedWindows.h"
 
 #include <QWidget>
 
-#include "platform/toolkit/NativeWindows.h"
+#include "platform/toolkit/internal/NativeWindows.h"
 #include "platform/toolkit/WindowRegistry.h"
 
 namespace platform {

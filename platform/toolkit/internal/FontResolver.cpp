@@ -1,6 +1,6 @@
-#include "platform/toolkit/FontResolver.h"
+#include "platform/toolkit/internal/FontResolver.h"
 
-#include "platform/toolkit/ControlWidget.h"
+#include "platform/toolkit/internal/QtConversions.h"
 
 namespace platform {
 

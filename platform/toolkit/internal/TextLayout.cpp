@@ -1,4 +1,4 @@
-#include "platform/toolkit/TextLayout.h"
+#include "platform/toolkit/internal/TextLayout.h"
 
 #include <QFontMetrics>
 #include <QTextLayout>

@@ -1,4 +1,4 @@
-#include "platform/toolkit/ControlWidget.h"
+#include "platform/toolkit/internal/ControlWidget.h"
 
 #include <QEnterEvent>
 #include <QHelpEvent>
@@ -12,6 +12,7 @@
 #include "platform/toolkit/ControlUI.h"
 #include "platform/toolkit/PaintManagerUI.h"
 #include "platform/toolkit/WindowImplBase.h"
+#include "platform/toolkit/internal/QtConversions.h"
 
 namespace platform {
 

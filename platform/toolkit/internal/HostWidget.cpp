@@ -1,4 +1,4 @@
-#include "platform/toolkit/HostWidget.h"
+#include "platform/toolkit/internal/HostWidget.h"
 
 #include <QCloseEvent>
 #include <QMouseEvent>
@@ -8,6 +8,7 @@
 #include <QWindow>
 
 #include "platform/toolkit/WindowImplBase.h"
+#include "platform/toolkit/internal/QtConversions.h"
 
 namespace platform {
 
@@ -54,8 +55,7 @@ void HostWidget::closeEvent(QCloseEvent* e) {
 void HostWidget::paintEvent(QPaintEvent*) {
   if (attrs_.bkColor == 0) return;
   QPainter p(this);
-  COLOR c = attrs_.bkColor;
-  p.fillRect(rect(), QColor((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF, (c >> 24) & 0xFF));
+  p.fillRect(rect(), ToQColor(attrs_.bkColor));
 }
 
 void HostWidget::mousePressEvent(QMouseEvent* e) {

@@ -1,8 +1,9 @@
-#include "platform/toolkit/EditorStyle.h"
+#include "platform/toolkit/internal/EditorStyle.h"
 
 #include <QPalette>
 
-#include "platform/toolkit/FontResolver.h"
+#include "platform/toolkit/internal/FontResolver.h"
+#include "platform/toolkit/internal/QtConversions.h"
 
 namespace platform {
 
@@ -11,8 +12,7 @@ void ApplyEditorStyle(QWidget* editor, const CControlUI& control) {
   editor->setFont(ToQFont(m != nullptr ? m->GetFont(control.GetFont()) : FontSpec{}));
   QPalette pal = editor->palette();
   COLOR c = control.GetTextColor() != 0 ? control.GetTextColor() : 0xFF000000;
-  QColor text((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF, (c >> 24) & 0xFF);
-  pal.setColor(QPalette::Text, text);
+  pal.setColor(QPalette::Text, ToQColor(c));
   pal.setColor(QPalette::Base, Qt::transparent);
   pal.setColor(QPalette::Window, Qt::transparent);
   editor->setPalette(pal);
