@@ -30,7 +30,7 @@ namespace {
 
 class SupportTest : public ToolkitTest {
  protected:
-  SupportTest() : ToolkitTest("tests/toolkit/skins") {}
+  SupportTest() : ToolkitTest(kSampleSkins) {}
   void SetUp() override {
     ToolkitTest::SetUp();
     ASSERT_NE(w.Create(0, u"", platform::WS_VISIBLE), 0u);

@@ -10,6 +10,9 @@
 
 namespace olvex::test {
 
+// The sample skins of the toolkit's own tests (and of this library's).
+inline constexpr const char* kSampleSkins = "tests/toolkit/skins";
+
 // Makes the application on first use and reads skins from `skinFolder` (a path in the source
 // tree, see SourcePath) from now on.
 void SetUpToolkit(std::string_view skinFolder = "skin");

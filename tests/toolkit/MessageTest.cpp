@@ -12,17 +12,18 @@
 
 #include "platform/toolkit/MessageBox.h"
 #include "platform/toolkit/WindowFunctions.h"
-#include "tests/toolkit/ToolkitTestSupport.h"
+#include "tests/support/EventPump.h"
+#include "tests/support/RecordingWindow.h"
+#include "tests/support/ToolkitFixture.h"
 
 using namespace platform;
-using toolkit_test::RecordingWindow;
+using olvex::test::RecordingWindow;
 
 namespace {
 
-class MessageTest : public ::testing::Test {
+class MessageTest : public olvex::test::ToolkitTest {
  protected:
-  void SetUp() override { toolkit_test::SetUpToolkit(); }
-  void TearDown() override { toolkit_test::Pump(); }
+  MessageTest() : ToolkitTest(olvex::test::kSampleSkins) {}
 };
 
 // Runs the event loop (and with it the posted messages) until `done` holds or `timeoutMs` passes.
@@ -53,7 +54,7 @@ TEST_F(MessageTest, RecordOfAWindowGoneBeforeDeliveryIsDestroyedOnce) {
   ASSERT_TRUE(PostRecord(h, WM_USER + 1, std::make_unique<CountedRecord>(&destroyed)));
   DestroyWindow(h);
   EXPECT_EQ(destroyed, 0);  // still queued
-  toolkit_test::Pump();
+  olvex::test::Pump();
   EXPECT_EQ(destroyed, 1);
   EXPECT_TRUE(w.custom.empty());
   // Posting to a window that is gone destroys the record at once.
@@ -74,7 +75,7 @@ TEST_F(MessageTest, TakenRecordBelongsToTheWindowAndOthersGoWithTheMessage) {
   };
   PostRecord(h, WM_USER + 1, std::make_unique<CountedRecord>(&destroyed));
   PostRecord(h, WM_USER + 2, std::make_unique<CountedRecord>(&destroyed));
-  toolkit_test::Pump();
+  olvex::test::Pump();
   EXPECT_EQ(destroyed, 1);  // the untaken one
   ASSERT_NE(kept, nullptr);
   kept.reset();

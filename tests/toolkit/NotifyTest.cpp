@@ -20,29 +20,33 @@
 #include "platform/toolkit/RichEditUI.h"
 #include "platform/toolkit/TabLayoutUI.h"
 #include "platform/toolkit/WindowFunctions.h"
-#include "tests/toolkit/ToolkitTestSupport.h"
+#include "tests/support/EventPump.h"
+#include "tests/support/Input.h"
+#include "tests/support/RecordingWindow.h"
+#include "tests/support/ToolkitFixture.h"
 
 using namespace platform;
-using Note = toolkit_test::RecordingWindow::Note;
+using Note = olvex::test::RecordingWindow::Note;
 
 namespace {
 
-class NotifyTest : public ::testing::Test {
+class NotifyTest : public olvex::test::ToolkitTest {
  protected:
+  NotifyTest() : ToolkitTest(olvex::test::kSampleSkins) {}
   void SetUp() override {
-    toolkit_test::SetUpToolkit();
+    ToolkitTest::SetUp();
     ASSERT_NE(w.Create(0, u"", WS_VISIBLE), 0u);
     w.GetPaintManager().UpdateLayout();
     w.notes.clear();
   }
   void TearDown() override {
     DestroyWindow(w.GetHWND());
-    toolkit_test::Pump();
+    ToolkitTest::TearDown();
   }
   void Click(const char16_t* name) {
     CControlUI* c = w.FindControl(name);
     ASSERT_NE(c, nullptr);
-    QTest::mouseClick(c->widget(), Qt::LeftButton, Qt::NoModifier, c->widget()->rect().center());
+    olvex::test::Click(c);  // a disabled control gets the events too
   }
   std::vector<Note> NotesOfType(const char16_t* type) const {
     std::vector<Note> out;
@@ -50,7 +54,7 @@ class NotifyTest : public ::testing::Test {
       if (n.type == type) out.push_back(n);
     return out;
   }
-  toolkit_test::RecordingWindow w;
+  olvex::test::RecordingWindow w;
 };
 
 TEST_F(NotifyTest, ButtonClickReachesNotifyAndOnClickButNotWhenDisabled) {
@@ -181,7 +185,7 @@ TEST_F(NotifyTest, ListRowPressSendsItemClickFromTheRowEvenOverItsLabels) {
 
 // A click's receiver may remove the clicked control or destroy the whole window; the control
 // must not touch itself afterwards (an option would select itself after the click).
-struct ClickEnder : toolkit_test::RecordingWindow {
+struct ClickEnder : olvex::test::RecordingWindow {
   std::u16string target;
   bool destroy = false;
   void Notify(TNotifyUI& msg) override {
@@ -193,7 +197,7 @@ struct ClickEnder : toolkit_test::RecordingWindow {
 };
 
 TEST(NotifyClickEnds, ReceiverRemovesTheControlOrDestroysTheWindow) {
-  toolkit_test::SetUpToolkit();
+  olvex::test::SetUpToolkit(olvex::test::kSampleSkins);
   const struct {
     const char16_t* target;
     bool destroy;
@@ -214,7 +218,7 @@ TEST(NotifyClickEnds, ReceiverRemovesTheControlOrDestroysTheWindow) {
     CControlUI* control = w->FindControl(c.target);
     auto* first = w->FindControlAs<COptionUI>(u"opt.a");
     QTest::mouseClick(control->widget(), Qt::LeftButton, Qt::NoModifier, control->widget()->rect().center());
-    toolkit_test::Pump();
+    olvex::test::Pump();
     if (c.destroy) {
       EXPECT_FALSE(IsWindow(h));
       EXPECT_EQ(finals.size(), 1u);
@@ -223,13 +227,13 @@ TEST(NotifyClickEnds, ReceiverRemovesTheControlOrDestroysTheWindow) {
     EXPECT_EQ(w->FindControl(c.target), nullptr);
     EXPECT_TRUE(first->IsSelected());  // the removed option took no part in the group
     EXPECT_TRUE(std::none_of(w->notes.begin(), w->notes.end(),
-                             [](const toolkit_test::RecordingWindow::Note& n) { return n.type == u"selectchanged"; }));
+                             [](const olvex::test::RecordingWindow::Note& n) { return n.type == u"selectchanged"; }));
     DestroyWindow(h);
   }
 }
 
 // The window sees a press once before the controls; keeping it stops the click.
-struct PressKeeper : toolkit_test::RecordingWindow {
+struct PressKeeper : olvex::test::RecordingWindow {
   bool keep = false;
   int presses = 0;
   LRESULT OnLButtonDown(Message&, bool& handled) override {
@@ -240,7 +244,7 @@ struct PressKeeper : toolkit_test::RecordingWindow {
 };
 
 TEST(NotifyWindowFirst, WindowSeesPressesFirstAndCanKeepThem) {
-  toolkit_test::SetUpToolkit();
+  olvex::test::SetUpToolkit(olvex::test::kSampleSkins);
   PressKeeper k;
   ASSERT_NE(k.Create(0, u"", WS_VISIBLE), 0u);
   k.GetPaintManager().UpdateLayout();
@@ -253,7 +257,7 @@ TEST(NotifyWindowFirst, WindowSeesPressesFirstAndCanKeepThem) {
   EXPECT_EQ(k.presses, 2);
   EXPECT_EQ(k.clicks.size(), 1u);
   DestroyWindow(k.GetHWND());
-  toolkit_test::Pump();
+  olvex::test::Pump();
 }
 
 TEST_F(NotifyTest, TabSelectionShowsOnlyTheSelectedPage) {

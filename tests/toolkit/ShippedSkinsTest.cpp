@@ -7,14 +7,14 @@
 #include "platform/toolkit/ContainerUI.h"
 #include "platform/toolkit/internal/ControlWidget.h"
 #include "platform/toolkit/SkinBuilder.h"
-#include "tests/toolkit/ToolkitTestSupport.h"
+#include "tests/support/ToolkitFixture.h"
 
 using namespace platform;
 
 namespace {
 
 TEST(ShippedSkins, EverySkinLoadsAndItsBackgroundPicturesExist) {
-  toolkit_test::SetUpToolkit();
+  olvex::test::SetUpToolkit(olvex::test::kSampleSkins);
   QDir dir(QString::fromUtf8(std::getenv("OLVEX_SOURCE_DIR")) + QStringLiteral("/skin"));
   ASSERT_TRUE(dir.exists()) << dir.path().toStdString();
   const QStringList skins = dir.entryList({QStringLiteral("*.xml")}, QDir::Files);

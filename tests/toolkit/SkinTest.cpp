@@ -23,16 +23,15 @@
 #include "platform/toolkit/SkinBuilder.h"
 #include "platform/toolkit/internal/TextLayout.h"
 #include "platform/toolkit/VerticalLayoutUI.h"
-#include "tests/toolkit/ToolkitTestSupport.h"
+#include "tests/support/ToolkitFixture.h"
 
 using namespace platform;
 
 namespace {
 
-class SkinTest : public ::testing::Test {
+class SkinTest : public olvex::test::ToolkitTest {
  protected:
-  void SetUp() override { toolkit_test::SetUpToolkit(); }
-  void TearDown() override { toolkit_test::Pump(); }
+  SkinTest() : ToolkitTest(olvex::test::kSampleSkins) {}
 };
 
 TEST(AttributeValues, ColoursRectanglesAndImages) {

@@ -5,22 +5,24 @@
 #include <QEvent>
 #include <QTimer>
 
+#include "platform/toolkit/Application.h"
 #include "platform/toolkit/ButtonUI.h"
 #include "platform/toolkit/ControlFactory.h"
 #include "platform/toolkit/internal/HostWidget.h"
 #include "platform/toolkit/VerticalLayoutUI.h"
 #include "platform/toolkit/WindowFunctions.h"
-#include "tests/toolkit/ToolkitTestSupport.h"
+#include "tests/support/EventPump.h"
+#include "tests/support/RecordingWindow.h"
+#include "tests/support/ToolkitFixture.h"
 
 using namespace platform;
-using toolkit_test::RecordingWindow;
+using olvex::test::RecordingWindow;
 
 namespace {
 
-class WindowBaseTest : public ::testing::Test {
+class WindowBaseTest : public olvex::test::ToolkitTest {
  protected:
-  void SetUp() override { toolkit_test::SetUpToolkit(); }
-  void TearDown() override { toolkit_test::Pump(); }
+  WindowBaseTest() : ToolkitTest(olvex::test::kSampleSkins) {}
 };
 
 TEST_F(WindowBaseTest, CreateBuildsSkinRegistersAndRunsInitWindow) {
@@ -47,7 +49,7 @@ TEST_F(WindowBaseTest, PostedMessagesReachHandleCustomMessageInOrder) {
   HWND h = w.Create(0, u"", 0);
   ASSERT_NE(h, 0u);
   for (unsigned i = 1; i <= 5; ++i) EXPECT_TRUE(PostMessage(h, WM_USER + i));
-  toolkit_test::Pump();
+  olvex::test::Pump();
   EXPECT_EQ(w.custom, (std::vector<unsigned>{WM_USER + 1, WM_USER + 2, WM_USER + 3, WM_USER + 4, WM_USER + 5}));
   DestroyWindow(h);
   EXPECT_FALSE(PostMessage(h, WM_USER + 6));
@@ -62,7 +64,7 @@ TEST_F(WindowBaseTest, CloseDestroysThroughPostedCloseAndFinalMessageMayDelete) 
   ASSERT_NE(h, 0u);
   w->Close();
   EXPECT_TRUE(IsWindow(h));  // the close is posted
-  toolkit_test::Pump();
+  olvex::test::Pump();
   EXPECT_FALSE(IsWindow(h));
   EXPECT_EQ(finals, std::vector<std::u16string>{u"RecordingWnd"});
 }

@@ -6,17 +6,18 @@
 #include "platform/toolkit/ForeignWindow.h"
 #include "platform/toolkit/WindowFunctions.h"
 #include "platform/toolkit/WindowHook.h"
-#include "tests/toolkit/ToolkitTestSupport.h"
+#include "tests/support/EventPump.h"
+#include "tests/support/RecordingWindow.h"
+#include "tests/support/ToolkitFixture.h"
 
 using namespace platform;
-using toolkit_test::RecordingWindow;
+using olvex::test::RecordingWindow;
 
 namespace {
 
-class WindowsTest : public ::testing::Test {
+class WindowsTest : public olvex::test::ToolkitTest {
  protected:
-  void SetUp() override { toolkit_test::SetUpToolkit(); }
-  void TearDown() override { toolkit_test::Pump(); }
+  WindowsTest() : ToolkitTest(olvex::test::kSampleSkins) {}
 };
 
 TEST_F(WindowsTest, OwnedWindowsAreDestroyedFirstAndFollowMinimiseAndRestore) {
@@ -43,7 +44,7 @@ TEST_F(WindowsTest, OwnedWindowsAreDestroyedFirstAndFollowMinimiseAndRestore) {
   EXPECT_FALSE(IsWindowVisible(hh));  // was hidden before: stays hidden
 
   PostMessage(ho, WM_CLOSE);
-  toolkit_test::Pump();
+  olvex::test::Pump();
   EXPECT_FALSE(IsWindow(ho));
   EXPECT_FALSE(IsWindow(hw));
   EXPECT_FALSE(IsWindow(hh));
@@ -166,7 +167,7 @@ TEST_F(WindowsTest, PostsToAForeignWindowReachItsHandler) {
   PostMessage(h, WM_USER + 3);
   // Not handled by the widget's owner: the default of any window applies.
   PostMessage(h, WM_SYSCOMMAND, SC_MINIMIZE);
-  toolkit_test::Pump();
+  olvex::test::Pump();
   EXPECT_EQ(got, (std::vector<unsigned>{WM_USER + 3, WM_SYSCOMMAND}));
   EXPECT_TRUE(IsIconic(h));
   SendMessage(h, WM_SYSCOMMAND, SC_RESTORE);
