@@ -14,6 +14,7 @@
 
 #include "app/PathUtil.h"
 #include "app/TextUtil.h"
+#include "lobby/GuestJoinWnd.h"
 #include "lobby/StartWnd.h"
 #include "lobby/TenantsWnd.h"
 #include "platform/toolkit/Application.h"
@@ -145,6 +146,23 @@ int main(int argc, char** argv) {
   if (auto* o = Ctl<COptionUI>(login, u"remember.pwd.option")) o->Activate();
   Settle(300);
   failures += !Save(out / "login_pwd_ready.png", RectOf(login->GetHWND()));
+
+  // The guest join window, as the class list opens it: empty (grey button), then filled in.
+  GuestJoinWnd* guest = Singleton<GuestJoinWnd>::GetInstance();
+  if (guest->Create(0, u"", 0x10CF0000) == 0) {
+    std::fprintf(stderr, "guest window not created: %s\n", WideToUtf8(guest->GetSkinError()).c_str());
+    return 1;
+  }
+  guest->CenterWindow();
+  guest->ShowWindow(true, true);
+  Settle();
+  failures += !Save(out / "guest_join.png", RectOf(guest->GetHWND()));
+  if (auto* e = Ctl<CRichEditUI>(guest, u"meeting.id.richedit")) e->SetText(u"8123456703");
+  if (auto* e = Ctl<CRichEditUI>(guest, u"meeting.username.richedit")) e->SetText(u"王同学");
+  if (auto* o = Ctl<COptionUI>(guest, u"camera.option")) o->Activate();
+  Settle(300);
+  failures += !Save(out / "guest_join_ready.png", RectOf(guest->GetHWND()));
+  DestroyWindow(guest->GetHWND());
 
   for (const MessageBoxCall& c : boxes.Calls()) std::printf("box: %s\n", WideToUtf8(c.text).c_str());
   DestroyWindow(tenants->GetHWND());

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Screenshots of the tenant window, its history popup and both login tabs, at 100% and 200%
+# Screenshots of the tenant window, its history popup, both login tabs and the guest join window, at 100% and 200%
 # scaling, taken under a private Xvfb against the local back end.
 #   tests/lobby/screenshots.sh [BUILD_DIR] [OUTPUT_DIR]
 # BUILD_DIR defaults to build/release, OUTPUT_DIR to artifacts/lobby (not committed).
