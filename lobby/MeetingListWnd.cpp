@@ -28,7 +28,6 @@ void CMeetingListWnd::ShowUserInfo() {
   const CGlobalData* g = Singleton<CGlobalData>::GetInstance();
   if (CControlUI* c = FindControl(u"client.name")) c->SetText(g->m_strPlatformName);
   if (CControlUI* c = FindControl(u"name.text")) c->SetText(g->m_strNickName);
-  if (CControlUI* c = FindControl(u"tenant.domain")) c->SetText(g->m_strDomain);
 }
 
 void CMeetingListWnd::SetLogoImage(const std::u16string& path) {

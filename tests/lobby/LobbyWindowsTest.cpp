@@ -425,7 +425,7 @@ TEST_F(LobbyWindows, PasswordLoginRunsTheChainAndHandsOverToTheClassList) {
 
   CMeetingListWnd* list = Singleton<CMeetingListWnd>::Peek();
   EXPECT_EQ(Text(list, u"name.text"), SampleData::kNickname);
-  EXPECT_EQ(Text(list, u"tenant.domain"), SampleData::kTenant);
+  EXPECT_EQ(Text(list, u"client.name"), SampleData::kTenantName);
   EXPECT_EQ(IniValue(u"appconfig.ini", u"setting", u"phone.number"), SampleData::kPhone);
   EXPECT_EQ(IniValue(u"appconfig.ini", u"setting", u"password"), "") << "not ticked: nothing remembered";
   EXPECT_TRUE(m_boxes.Calls().empty());
