@@ -3,13 +3,13 @@
 (bench_minimal_window), in alternating pairs, both started the same way (posix_spawn).
 
 Under Xvfb with Qt's xcb platform and a session bus (run it inside dbus-run-session), the time
-runs from the spawn to the first drawn frame of the first window mapped, as the X server sees
+runs from the spawn to the first drawn frame of a window of the program, as the X server sees
 it: bench_x_observer reports the window's first rendering through the DAMAGE extension (the
 frame the user sees; later than Qt's Show event, the map and the Expose). Two starts:
   - first run (no tenant chosen): the tenant window;
   - tenant chosen (init.ini names the sample tenant, the local back end answers): the login
-    window, left idle for 10 s; peak resident (VmHWM) and private resident (Private_Dirty of
-    smaps_rollup) are read at the first frame and after the 10 s.
+    window, left idle until 10 s after the spawn; peak resident (VmHWM) and private resident
+    (Private_Dirty of smaps_rollup) are read at the first frame and at the 10 s.
 Any window of the program mapped besides the first fails the check (a flash of a second first
 window, or a message box). Beside these, the offscreen figure: spawn to the program's
 "olvex-shown TenantsWnd" line (the minimal program's "olvex-shown MinimalWindow"), i.e. Qt's
@@ -178,7 +178,6 @@ def xcb_run(argv, env, events, watch_seconds):
     log = os.path.join(env["HOME"], "last-run.log")
     start, pid = spawn(argv, env, events, stderr_lines=False, log=log)
     mapped = []          # (window, size) in map order, of this process
-    first = None
     result = {"mapped": mapped}
     try:
         deadline = start + int(RUN_TIMEOUT * 1e9)
@@ -194,9 +193,7 @@ def xcb_run(argv, env, events, watch_seconds):
             f = data.split()
             if f[0] == "map" and int(f[3]) in (pid, 0):
                 mapped.append((f[1], f[4]))
-                if first is None:
-                    first = f[1]
-            elif f[0] == "damage" and f[1] == first:
+            elif f[0] == "damage" and any(f[1] == w for w, _ in mapped):
                 result["frame_ms"] = (int(f[2]) - start) / 1e6
                 result["cpu_ms"] = cpu_ms(pid)
                 result["peak_frame"], result["private_frame"] = memory_mib(pid)
@@ -239,7 +236,8 @@ def offscreen_run(argv, env, events, wanted):
 
 
 def program_copy(bindir, source, folder, tenant_ini):
-    """The program in a private folder of its own (settings files are kept beside it)."""
+    """The program in a private folder of its own, so that nothing it keeps beside itself (the
+    settings files of older builds) touches the build folder."""
     os.makedirs(folder)
     program = os.path.join(folder, "olvex-interact")
     shutil.copy2(os.path.join(bindir, "olvex-interact"), program)
