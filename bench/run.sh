@@ -9,8 +9,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 ./scripts/setup.sh
 
-build="$root/build/release"
-# The benchmarks point the program at the local back end: a build that reads its settings file.
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DOLVEX_SETTINGS_OVERRIDE=ON >/dev/null
-cmake --build "$build" -j "${OLVEX_JOBS:-$(nproc)}"
-exec timeout 1500 python3 "$root/bench/run_all.py" "$build"
+# The test command's release build (CMakePresets.json): it reads the back end's settings file.
+cmake --preset release >/dev/null
+cmake --build --preset release -j "${OLVEX_JOBS:-$(nproc)}"
+exec timeout 1500 python3 "$root/bench/run_all.py" "$root/build/release"
