@@ -8,7 +8,9 @@ reaped exit, CPU from the exit's resource usage), against one local back end
     bench_delay_proxy (20 ms each way, plus a handshake's round trip for a new connection);
   - 100 sequential tenant-info requests: bench_net_client (the request queue) against one curl
     process sending the same 100 POSTs over one kept-alive connection, and one that sends
-    "Connection: close" with each. Each round runs ours, then both curls.
+    "Connection: close" with each (each round runs ours, then both curls); and 20 of them
+    through the delaying proxy against the kept-alive curl.
+After the timed pairs one more untimed run of each side counts the connections the back end saw.
 """
 import os
 import subprocess
@@ -21,6 +23,7 @@ from local_backend import LocalBackend  # noqa: E402
 
 COVERS = 50
 REQUESTS = 100
+DELAYED_REQUESTS = 20  # with latency: enough to show reuse, few enough to end in bounded time
 DELAY_MS = 20
 PICTURE_HOST = "pictures.olvex.example"
 TENANT = "demo.olvex.example"
@@ -48,10 +51,10 @@ def curl_covers(ca, port, outdir):
     return argv
 
 
-def curl_requests_config(path, ca, url, close):
-    """One curl process, REQUESTS POSTs in a row (curl keeps the connection unless told to close)."""
+def curl_requests(path, ca, url, count, close):
+    """One curl process, `count` POSTs in a row (curl keeps the connection unless told to close)."""
     blocks = []
-    for _ in range(REQUESTS):
+    for _ in range(count):
         lines = ['url = "%s"' % url, 'cacert = "%s"' % ca, 'data-binary = ""', 'max-time = 60', "fail", "silent", "show-error",
                  'output = "/dev/null"', 'header = "User-Agent: OlvexPCClient"',
                  'header = "Remote-Host: %s"' % TENANT]
@@ -106,36 +109,37 @@ def run(build_dir, source):
             log_ours = os.path.join(tmp, "ours.log")
             log_ref = os.path.join(tmp, "ref.log")
 
-            for label, settings, port in (
-                    ("loopback", backend.settings, backend.port),
-                    ("%d ms each way" % DELAY_MS,
-                     backend.settings_through(proxy.port, os.path.join(tmp, "settings-delay.ini")), proxy.port)):
+            delayed = backend.settings_through(proxy.port, os.path.join(tmp, "settings-delay.ini"))
+            for label, settings, port in (("loopback", backend.settings, backend.port),
+                                          ("%d ms each way" % DELAY_MS, delayed, proxy.port)):
                 env = dict(base_env, OLVEX_BUILD_SETTINGS=settings)
                 (p,) = pairs.alternate(measured([client, "covers", str(COVERS), ours_dir], env, log_ours),
                                        [measured(curl_covers(backend.ca, port, curl_dir), env, log_ref)])
                 rows.append(pairs.Row("%d covers of 200 KB, %s" % (COVERS, label), "curl, 10 parallel, reuse",
                                       "time", 1.2, p))
                 if label == "loopback":
-                    notes.append(count_connections(backend, "50 covers", [
+                    notes.append(count_connections(backend, "%d covers" % COVERS, [
                         ("ours", measured([client, "covers", str(COVERS), ours_dir], env, log_ours)),
                         ("curl", measured(curl_covers(backend.ca, port, curl_dir), env, log_ref))]))
 
-            env = dict(base_env, OLVEX_BUILD_SETTINGS=backend.settings)
-            url = "https://localhost:%d/ov-user/config/get" % backend.port
-            keep = curl_requests_config(os.path.join(tmp, "keep.cfg"), backend.ca, url, close=False)
-            close = curl_requests_config(os.path.join(tmp, "close.cfg"), backend.ca, url, close=True)
-            keep_pairs, close_pairs = pairs.alternate(
-                measured([client, "requests", str(REQUESTS), "https://localhost:%d/ov-user/" % backend.port, ours_dir],
-                         env, log_ours),
-                [measured(keep, env, log_ref), measured(close, env, log_ref)])
-            rows.append(pairs.Row("%d sequential requests, loopback" % REQUESTS, "curl, keep-alive", "time", 1.3,
-                                  keep_pairs))
-            rows.append(pairs.Row("%d sequential requests, loopback" % REQUESTS, "curl, Connection: close", "time",
-                                  None, close_pairs))
-            notes.append(count_connections(backend, "100 requests", [
-                ("ours", measured([client, "requests", str(REQUESTS), "https://localhost:%d/ov-user/" % backend.port,
-                                   ours_dir], env, log_ours)),
-                ("curl keep-alive", measured(keep, env, log_ref))]))
+            for label, settings, port, count, with_close in (
+                    ("loopback", backend.settings, backend.port, REQUESTS, True),
+                    ("%d ms each way" % DELAY_MS, delayed, proxy.port, DELAYED_REQUESTS, False)):
+                env = dict(base_env, OLVEX_BUILD_SETTINGS=settings)
+                ours = measured([client, "requests", str(count), "https://localhost:%d/ov-user/" % port, ours_dir],
+                                env, log_ours)
+                url = "https://localhost:%d/ov-user/config/get" % port
+                keep = measured(curl_requests(os.path.join(tmp, "keep.cfg"), backend.ca, url, count, close=False),
+                                env, log_ref)
+                close = measured(curl_requests(os.path.join(tmp, "close.cfg"), backend.ca, url, count, close=True),
+                                 env, log_ref)
+                found = pairs.alternate(ours, [keep, close] if with_close else [keep])
+                figure = "%d sequential requests, %s" % (count, label)
+                # The goal is the loopback one; with latency the figure shows what reuse is worth.
+                rows.append(pairs.Row(figure, "curl, keep-alive", "time", 1.3 if with_close else None, found[0]))
+                if with_close:
+                    rows.append(pairs.Row(figure, "curl, Connection: close", "time", None, found[1]))
+                    notes.append(count_connections(backend, figure, [("ours", ours), ("curl keep-alive", keep)]))
         finally:
             if proxy is not None:
                 proxy.stop()
