@@ -1066,6 +1066,12 @@ class Server(http.server.ThreadingHTTPServer):
         super().__init__((LOOPBACK, port), handler)
 
     def finish_request(self, request, client_address):
+        # Replies go out in several writes (head, body, chunks): without this, Nagle's
+        # algorithm holds each later write until the client's delayed acknowledgement.
+        try:
+            request.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+        except OSError:
+            pass
         # The TLS handshake runs on the connection's own thread, so a slow client cannot
         # hold up the accepting loop.
         if self.tls_context is not None:

@@ -1,6 +1,7 @@
 // Every request against the local back end: the exact request it sends, the record it makes
 // of a normal reply, and which replies it posts (its posting rule), as one table.
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
 
 #include <functional>
 #include <memory>
@@ -352,10 +353,37 @@ TEST_F(RequestsTest, PasswordLoginFailurePostsTheInputsAndNoToken) {
   auto r = receiver.Single<LoginResult>(WM_LOGIN_BY_PWD);
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(r->code, -1);
+  EXPECT_TRUE(r->transferFailed);
   EXPECT_EQ(r->token, "");
   EXPECT_EQ(r->phone, "14512345678");
   EXPECT_EQ(r->credential, "课堂2024");
   EXPECT_EQ(LastRequest().body, R"({"username":"14512345678","password":"d0273a0e5f6673506500c945bdced217"})");
+}
+
+// The digest engine refuses MD5 (as with a FIPS-only provider set): the login is not sent
+// with an empty password; the window hears of it as of a failed transfer.
+TEST_F(RequestsTest, PasswordLoginIsNotSentWhenMd5IsRefused) {
+  Receiver receiver(kStartWndClass);
+  // Over plain HTTP, which needs no digest, so that a login sent anyway would arrive.
+  RequestContext context = Session();
+  context.userApi = "http://localhost:" + std::to_string(Backend().httpPort()) + "/ov-user/";
+  {
+    struct FipsOnly {
+      FipsOnly() { EXPECT_EQ(EVP_set_default_properties(nullptr, "fips=yes"), 1); }
+      ~FipsOnly() { EVP_set_default_properties(nullptr, ""); }
+    } fipsOnly;
+    LoginByPWDReq(context, SampleData::kPhone, SampleData::kPassword).Act();
+  }
+  platform::DispatchPostedMessages();
+  EXPECT_TRUE(Backend().Requests().empty());
+  auto r = receiver.Single<LoginResult>(WM_LOGIN_BY_PWD);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->code, -1);
+  EXPECT_TRUE(r->transferFailed);
+  EXPECT_EQ(r->token, "");
+  EXPECT_EQ(r->phone, SampleData::kPhone);
+  EXPECT_NE(ReadLog().find("LoginByPWDReq::Act, not sent: the password digest (MD5) cannot be made"),
+            std::string::npos);
 }
 
 TEST_F(RequestsTest, MeetingListAttemptsUpToThreeTimesUntilCodeZero) {
@@ -469,10 +497,12 @@ TEST_F(RequestsTest, DomainThatIsNoHostNameIsNotSent) {
   auto d = tenants.Single<DomainExistResult>(WM_DOMAIN_EXIST);
   ASSERT_NE(d, nullptr);
   EXPECT_FALSE(d->exists);
+  EXPECT_TRUE(d->transferFailed);
   ASSERT_EQ(start.messages.size(), 1u);  // the always-posting one; the user info posts nothing
   auto h = start.messages[0].Take<UserHasLoginResult>();
   ASSERT_NE(h, nullptr);
   EXPECT_FALSE(h->hasToken);
+  EXPECT_TRUE(h->transferFailed);
   EXPECT_NE(ReadLog().find("UserHasLoginReq::Act, not sent: the tenant domain is no host name"), std::string::npos);
 }
 
