@@ -5,10 +5,10 @@
 
 #include <cstdio>
 #include <memory>
-#include <mutex>
 
 #include "app/BuildSettings.h"
 #include "app/TextUtil.h"
+#include "net/TransferShare.h"
 
 namespace {
 
@@ -21,40 +21,6 @@ bool IsHostText(std::string_view host) {
     if (!ok) return false;
   }
   return !host.empty();
-}
-
-// Downloads share TLS sessions and name look-ups, so a page of covers from one picture host
-// resumes its handshakes instead of paying for full ones. Kept-alive connections are not
-// shared: the downloads run on ten threads at once, and libcurl does not support handing its
-// connection pool between concurrent threads.
-class SharedCache {
- public:
-  SharedCache() : m_share(curl_share_init()) {
-    if (m_share == nullptr) return;
-    curl_share_setopt(m_share, CURLSHOPT_LOCKFUNC, &Lock);
-    curl_share_setopt(m_share, CURLSHOPT_UNLOCKFUNC, &Unlock);
-    curl_share_setopt(m_share, CURLSHOPT_USERDATA, this);
-    curl_share_setopt(m_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
-    curl_share_setopt(m_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
-  }
-  // Kept for the whole run: detached download workers may still use it at exit.
-  CURLSH* get() const { return m_share; }
-
- private:
-  static void Lock(CURL*, curl_lock_data data, curl_lock_access, void* self) {
-    static_cast<SharedCache*>(self)->m_locks[static_cast<size_t>(data) % kLocks].lock();
-  }
-  static void Unlock(CURL*, curl_lock_data data, void* self) {
-    static_cast<SharedCache*>(self)->m_locks[static_cast<size_t>(data) % kLocks].unlock();
-  }
-  static constexpr size_t kLocks = CURL_LOCK_DATA_LAST;
-  CURLSH* m_share;
-  std::mutex m_locks[kLocks];
-};
-
-CURLSH* SharedDownloadCache() {
-  static SharedCache* cache = new SharedCache();
-  return cache->get();
 }
 
 bool IsSuccessStatus(long status) { return status == 200 || status == 206; }
@@ -137,7 +103,8 @@ bool SetOptions(CURL* curl, const std::string& url, bool https, const FetchOptio
   if (!settings.caBundle.empty()) set(curl_easy_setopt(curl, CURLOPT_CAINFO, settings.caBundle.c_str()));
   if (connectTo != nullptr) set(curl_easy_setopt(curl, CURLOPT_CONNECT_TO, connectTo));
   set(curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L));
-  if (CURLSH* share = SharedDownloadCache()) set(curl_easy_setopt(curl, CURLOPT_SHARE, share));
+  // The connections, TLS sessions and look-ups of this worker's earlier downloads.
+  if (CURLSH* share = ThisThreadTransferShare()) set(curl_easy_setopt(curl, CURLOPT_SHARE, share));
   set(curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, options.connectTimeoutMs));
   set(curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, options.stallBytesPerSecond));
   set(curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, options.stallSeconds));

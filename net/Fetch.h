@@ -6,6 +6,7 @@
 // HTTPS download never continues over plain HTTP. Only 200 and 206 succeed (401 and 407 fail:
 // there is no credentials dialog). The body goes to a temporary file beside the target, which
 // is renamed over the target only when the whole body arrived; otherwise no file is left.
+// Downloads on one thread reuse that thread's connections (TransferShare.h).
 #pragma once
 
 #include <atomic>

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -11,6 +12,7 @@
 
 #include "app/BuildSettings.h"
 #include "app/Log.h"
+#include "net/TransferShare.h"
 
 namespace {
 
@@ -62,6 +64,8 @@ void SetTlsOptions(CURL* curl) {
   if (!ca.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, ca.c_str());
   // Time-outs must not rely on signals: transfers run on worker threads.
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  // Kept-alive connections and TLS sessions of this thread's earlier calls are reused.
+  if (CURLSH* share = ThisThreadTransferShare()) curl_easy_setopt(curl, CURLOPT_SHARE, share);
 }
 
 void SetCallbacks(CURL* curl, std::string* headerScratch, std::string* reply) {
@@ -118,7 +122,14 @@ bool CHttpUtil::GlobalInit() {
 
 size_t CHttpUtil::WriteCallback(void* data, size_t size, size_t count, void* target) {
   size_t bytes = size * count;
-  static_cast<std::string*>(target)->append(static_cast<const char*>(data), bytes);
+  auto* text = static_cast<std::string*>(target);
+  if (bytes > kMaxReplyBytes - std::min(kMaxReplyBytes, text->size())) return 0;
+  // An exception must not cross libcurl's C frames.
+  try {
+    text->append(static_cast<const char*>(data), bytes);
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
   return bytes;
 }
 

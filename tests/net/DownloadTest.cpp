@@ -170,6 +170,18 @@ TEST_F(FetchTest, RedirectsFollowedButNeverFromHttpsToHttp) {
   EXPECT_EQ(Read(Target()).substr(1, 3), "PNG");
 }
 
+TEST_F(FetchTest, DownloadsOfOneThreadReuseItsConnection) {
+  std::thread([&] {
+    for (const char* path : {"/covers/1.png", "/covers/2.png", "/covers/3.png"}) {
+      EXPECT_TRUE(FetchToFile(Pictures(path), Target()).ok()) << path;
+    }
+  }).join();
+  auto requests = Backend().Requests();
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_EQ(requests[0].connection, requests[1].connection);
+  EXPECT_EQ(requests[1].connection, requests[2].connection);
+}
+
 TEST_F(FetchTest, DownloadsOnDifferentThreadsNeverShareAConnection) {
   // One after the other, each on a thread of its own: a connection kept alive by the first
   // must not be taken over by the second thread.

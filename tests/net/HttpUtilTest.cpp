@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "net/HttpUtil.h"
@@ -95,10 +96,15 @@ TEST_F(HttpUtilTest, TransferFailuresReturnTheLibraryCode) {
   EXPECT_NE(CHttpUtil::HttpGet("https://127.0.0.1:1/x", {}, reply), 0);  // nothing listens
   EXPECT_EQ(reply, "");
 
+  // A reset on a new connection (a thread of its own has none kept alive).
   ScriptedReply reset;
   reset.reset = true;
   Backend().Script("POST", "/t/reset", reset);
-  EXPECT_NE(CHttpUtil::HttpPost(Url("/t/reset"), {}, "{}", reply), 0);
+  std::thread([&] { EXPECT_NE(CHttpUtil::HttpPost(Url("/t/reset"), {}, "{}", reply), 0); }).join();
+
+  Backend().Script("POST", "/t/broken", BrokenTransfer());
+  EXPECT_EQ(CHttpUtil::HttpPost(Url("/t/broken"), {}, "{}", reply), 18);  // partial file
+  EXPECT_EQ(reply, "");
 
   // A certificate that does not verify for the name used.
   EXPECT_NE(CHttpUtil::HttpGet("https://127.0.0.2:" + std::to_string(Backend().port()) + "/x", {}, reply), 0);
@@ -114,6 +120,61 @@ TEST_F(HttpUtilTest, TotalTimeOutEndsASlowReply) {
   auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_GT(seconds, 9.0);
   EXPECT_LT(seconds, 13.0);
+}
+
+TEST_F(HttpUtilTest, ReplyOverTheSizeLimitIsAFailedTransfer) {
+  std::string reply;
+  ASSERT_EQ(CHttpUtil::HttpGet(Url("/pictures/blob-4194304.bin"), {}, reply), 0);
+  EXPECT_EQ(reply.size(), CHttpUtil::kMaxReplyBytes);
+
+  ScriptedReply chunked;  // no length announced: the limit is met while the body arrives
+  chunked.body = std::string(CHttpUtil::kMaxReplyBytes + 1, 'x');
+  chunked.chunked = true;
+  chunked.chunkSize = 65536;
+  Backend().Script("POST", "/t/huge", chunked);
+  for (int i = 0; i < 2; ++i) {
+    reply.clear();
+    int result = i == 0 ? CHttpUtil::HttpGet(Url("/pictures/blob-4194305.bin"), {}, reply)
+                        : CHttpUtil::HttpPost(Url("/t/huge"), {}, "{}", reply);
+    EXPECT_EQ(result, 23) << i;  // write error: the callback refused
+    EXPECT_LE(reply.size(), CHttpUtil::kMaxReplyBytes);
+  }
+}
+
+TEST_F(HttpUtilTest, CallsOfOneThreadReuseItsConnectionAndNoOtherThreadTakesIt) {
+  Backend().Script("*", "/t/keep", ScriptedReply::Json(200, "{}"));
+  Backend().Script("*", "/t/keep", ScriptedReply::Json(200, "{}"));
+  Backend().Script("*", "/t/keep", ScriptedReply::Json(200, "{}"));
+  auto call = [this](bool post) {
+    std::string reply;
+    int result = post ? CHttpUtil::HttpPost(Url("/t/keep"), {}, "{}", reply) : CHttpUtil::HttpGet(Url("/t/keep"), {}, reply);
+    EXPECT_EQ(result, 0);
+  };
+  std::thread([&] {
+    call(true);
+    call(false);
+  }).join();
+  std::thread([&] { call(false); }).join();
+  auto requests = Backend().Requests();
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_EQ(requests[0].connection, requests[1].connection);
+  EXPECT_NE(requests[1].connection, requests[2].connection);
+}
+
+TEST_F(HttpUtilTest, KeptAliveConnectionThatTheServerDroppedIsReplaced) {
+  std::string reply;
+  ASSERT_EQ(CHttpUtil::HttpGet(Url("/t/first"), {}, reply), 0);
+  ScriptedReply reset;
+  reset.reset = true;
+  Backend().Script("GET", "/t/again", reset);
+  Backend().Script("GET", "/t/again", ScriptedReply::Json(200, R"({"code":0})"));
+  reply.clear();
+  EXPECT_EQ(CHttpUtil::HttpGet(Url("/t/again"), {}, reply), 0);
+  EXPECT_EQ(reply, R"({"code":0})");
+  auto requests = Backend().Requests();
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_EQ(requests[0].connection, requests[1].connection);  // reset on the kept connection
+  EXPECT_NE(requests[1].connection, requests[2].connection);  // sent again on a new one
 }
 
 TEST_F(HttpUtilTest, HeaderWithALineBreakIsNotSent) {

@@ -63,6 +63,12 @@ ReceivedRequest LastRequest() {
   return all.empty() ? ReceivedRequest{} : all.back();
 }
 
+ScriptedReply BrokenTransfer() {
+  ScriptedReply s = ScriptedReply::Json(200, R"({"code":0,"message":"never arrives"})");
+  s.cutOffAfter = 0;
+  return s;
+}
+
 std::string Envelope(int code, const std::string& data, const std::string& message) {
   return "{\"code\":" + std::to_string(code) + ",\"message\":\"" + message + "\",\"data\":" + data + "}";
 }

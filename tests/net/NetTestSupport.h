@@ -69,6 +69,12 @@ using olvex::test::PumpUntil;
 // The last request the back end received (a test failure when there is none).
 ReceivedRequest LastRequest();
 
+// A transfer that fails whether or not its connection is a kept-alive one: the head of a reply
+// arrives, then the connection closes. (A connection reset before any reply is not enough: on
+// a reused connection it means the server had dropped it, and libcurl sends the request
+// again on a new one.)
+ScriptedReply BrokenTransfer();
+
 // The body of a normal reply envelope around `data` (JSON text).
 std::string Envelope(int code, const std::string& data, const std::string& message = "success");
 

@@ -81,6 +81,8 @@ TEST(WorkerQueue, RequestsRunOneAtATimeInQueueOrder) {
   auto requests = Backend().Requests();
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[0].path, "/ov-user/config/get");
+  // The one worker keeps its connection from one request to the next.
+  EXPECT_EQ(requests[0].connection, requests[1].connection);
   EXPECT_TRUE(queue.Shutdown());
 }
 

@@ -291,8 +291,7 @@ TEST_F(RequestsTest, PostingRuleForRepliesWithoutAUsableCode) {
 }
 
 TEST_F(RequestsTest, PostingRuleForUnreadableRepliesAndFailedTransfers) {
-  ScriptedReply reset;
-  reset.reset = true;
+  const ScriptedReply broken = BrokenTransfer();
   struct Variant {
     const char* name;
     ScriptedReply reply;
@@ -300,7 +299,7 @@ TEST_F(RequestsTest, PostingRuleForUnreadableRepliesAndFailedTransfers) {
   } variants[] = {{"array", ScriptedReply::Json(200, R"([{"code":0}])"), false},
                   {"not json", ScriptedReply::Json(502, "<html>bad gateway</html>"), false},
                   {"empty", ScriptedReply::Json(200, ""), false},
-                  {"reset", reset, true}};
+                  {"broken transfer", broken, true}};
   for (const RequestCase& c : Cases()) {
     for (const Variant& v : variants) {
       SCOPED_TRACE(std::string(c.name) + " " + v.name);
@@ -344,9 +343,8 @@ TEST_F(RequestsTest, ResultForAClosedWindowIsDropped) {
 }
 
 TEST_F(RequestsTest, PasswordLoginFailurePostsTheInputsAndNoToken) {
-  ScriptedReply reset;
-  reset.reset = true;
-  Backend().Script("POST", "/ov-user/user/login", reset);
+  const ScriptedReply broken = BrokenTransfer();
+  Backend().Script("POST", "/ov-user/user/login", broken);
   Receiver receiver(kStartWndClass);
   LoginByPWDReq(Session(), "14512345678", "课堂2024").Act();
   platform::DispatchPostedMessages();
@@ -388,7 +386,7 @@ TEST_F(RequestsTest, PasswordLoginIsNotSentWhenMd5IsRefused) {
 
 TEST_F(RequestsTest, MeetingListAttemptsUpToThreeTimesUntilCodeZero) {
   struct Case {
-    std::vector<std::string> replies;  // per attempt; "reset" = transfer failure
+    std::vector<std::string> replies;  // per attempt; "broken" = transfer failure
     size_t requests;
     bool posted;
     int code;
@@ -400,15 +398,14 @@ TEST_F(RequestsTest, MeetingListAttemptsUpToThreeTimesUntilCodeZero) {
       {{R"({"code":"0","message":"a"})", R"({"code":"0","message":"b"})", R"({"code":"0","message":"c"})"}, 3, true, -1,
        "c"},
       {{"not json"}, 1, false, 0, ""},
-      {{R"({"code":500})", "reset"}, 2, false, 0, ""},
+      {{R"({"code":500})", "broken"}, 2, false, 0, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.replies.front());
     Backend().Reset();
     Backend().ClearRequests();
     for (const std::string& reply : c.replies) {
-      ScriptedReply s = ScriptedReply::Json(200, reply);
-      s.reset = reply == "reset";
+      ScriptedReply s = reply == "broken" ? BrokenTransfer() : ScriptedReply::Json(200, reply);
       Backend().Script("POST", "/kpr/ov-business-api/video/launch/list", s);
     }
     Receiver receiver(kMeetingListWndClass);
@@ -427,9 +424,8 @@ TEST_F(RequestsTest, MeetingListAttemptsUpToThreeTimesUntilCodeZero) {
 }
 
 TEST_F(RequestsTest, FailedLaterClassPageIsReported) {
-  ScriptedReply reset;
-  reset.reset = true;
-  Backend().Script("POST", "/kpr/ov-business-api/video/launch/list", reset);
+  const ScriptedReply broken = BrokenTransfer();
+  Backend().Script("POST", "/kpr/ov-business-api/video/launch/list", broken);
   Receiver receiver(kMeetingListWndClass);
   MeetingListReq(Session(), 2, 3, 7).Act();
   platform::DispatchPostedMessages();
@@ -442,10 +438,9 @@ TEST_F(RequestsTest, FailedLaterClassPageIsReported) {
 }
 
 TEST_F(RequestsTest, FirstHistoryPageThatFailsPostsNothing) {
-  ScriptedReply reset;
-  reset.reset = true;
+  const ScriptedReply broken = BrokenTransfer();
   Backend().Script("POST", "/ov-vms/im/message/getImMessageHistory", ScriptedReply::Json(200, R"({"code":1})"));
-  Backend().Script("POST", "/ov-vms/im/message/getImMessageHistory", reset);
+  Backend().Script("POST", "/ov-vms/im/message/getImMessageHistory", broken);
   Backend().Script("POST", "/ov-vms/im/message/getImMessageHistory",
                    ScriptedReply::Json(200, Envelope(0, R"({"total":3})")));
   Receiver pane(kLiveMsgWndClass);
@@ -456,10 +451,9 @@ TEST_F(RequestsTest, FirstHistoryPageThatFailsPostsNothing) {
 }
 
 TEST_F(RequestsTest, GuestGroupGoesToTheGuestWindowAlsoOnFailure) {
-  ScriptedReply reset;
-  reset.reset = true;
+  const ScriptedReply broken = BrokenTransfer();
   Backend().Script("POST", "/ov-vms/im/get/index", ScriptedReply::Json(200, Envelope(0, R"("g-9")")));
-  Backend().Script("POST", "/ov-vms/im/get/index", reset);
+  Backend().Script("POST", "/ov-vms/im/get/index", broken);
   Receiver guest(kGuestJoinWndClass);
   Receiver list(kMeetingListWndClass);
   ImGroupIDReq(Session(), 5, u"访客", "b1", 9, "", "").Act();
