@@ -249,9 +249,7 @@ TEST_F(UploadLogTest, EveryAnsweredReplyIsPostedAndDeletesTheArchive) {
 }
 
 TEST_F(UploadLogTest, AFailedTransferKeepsTheArchiveAndIsReportedAsMinusOne) {
-  ScriptedReply reset;
-  reset.reset = true;
-  Backend().Script("POST", "/ov-vms/vms/asset/file", reset);
+  Backend().Script("POST", "/ov-vms/vms/asset/file", BrokenTransfer());
   std::unique_ptr<UploadLogResult> r = Upload();
   ASSERT_NE(r, nullptr) << "the user hears of the failure";
   EXPECT_EQ(r->code, -1);
