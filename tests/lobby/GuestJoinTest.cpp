@@ -262,9 +262,12 @@ TEST_P(GuestJoinFails, ShowsTheBoxAndAllowsANewJoin) {
 
 const std::u16string kExpired = u"登录状态失效（可能在其他地方同时登录或登录时间超出24小时），请您尝试重新登录";
 ScriptedReply Reply(const std::string& body) { return ScriptedReply::Json(200, body); }
+// A transfer that fails also on a kept-alive connection: the head of a reply, then the
+// connection closes. (A bare reset there counts as a connection the server had dropped, and
+// the request is sent again on a new one.)
 ScriptedReply Reset() {
-  ScriptedReply r;
-  r.reset = true;
+  ScriptedReply r = ScriptedReply::Json(200, R"({"code":0})");
+  r.cutOffAfter = 0;
   return r;
 }
 
