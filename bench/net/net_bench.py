@@ -44,8 +44,8 @@ class Proxy:
 
 
 def curl_covers(ca, port, outdir):
-    argv = ["curl", "-sS", "--fail", "--max-time", "60", "--cacert", ca, "--connect-to", "%s:443:127.0.0.1:%d" % (PICTURE_HOST, port),
-            "--parallel", "--parallel-max", "10"]
+    argv = ["curl", "-sS", "--fail", "--max-time", "60", "--cacert", ca,
+            "--connect-to", "%s:443:127.0.0.1:%d" % (PICTURE_HOST, port), "--parallel", "--parallel-max", "10"]
     for i in range(COVERS):
         argv += ["-o", os.path.join(outdir, "%d.png" % i), "https://%s/cover-200k-%d.png" % (PICTURE_HOST, i)]
     return argv
@@ -55,8 +55,8 @@ def curl_requests(path, ca, url, count, close):
     """One curl process, `count` POSTs in a row (curl keeps the connection unless told to close)."""
     blocks = []
     for _ in range(count):
-        lines = ['url = "%s"' % url, 'cacert = "%s"' % ca, 'data-binary = ""', 'max-time = 60', "fail", "silent", "show-error",
-                 'output = "/dev/null"', 'header = "User-Agent: OlvexPCClient"',
+        lines = ['url = "%s"' % url, 'cacert = "%s"' % ca, 'data-binary = ""', "max-time = 60", "fail", "silent",
+                 "show-error", 'output = "/dev/null"', 'header = "User-Agent: OlvexPCClient"',
                  'header = "Remote-Host: %s"' % TENANT]
         if close:
             lines.append('header = "Connection: close"')
@@ -83,14 +83,15 @@ def count_connections(backend, what, sides):
         backend.clear_requests()
         side()
         requests, connections = backend.connections()
-        parts.append("%s %d requests on %d connection%s" % (name, requests, connections, "" if connections == 1 else "s"))
+        plural = "" if connections == 1 else "s"
+        parts.append("%s %d requests on %d connection%s" % (name, requests, connections, plural))
     return "%s: %s" % (what, ", ".join(parts))
 
 
 def run(build_dir, source):
     bindir = os.path.join(build_dir, "bin")
     client = os.path.join(bindir, "bench_net_client")
-    rows, notes = [], []
+    rows, notes, failures = [], [], []
     with tempfile.TemporaryDirectory(prefix="olvex_bench_net_") as tmp:
         state = os.path.join(tmp, "backend")
         os.makedirs(state)
@@ -110,21 +111,18 @@ def run(build_dir, source):
             log_ref = os.path.join(tmp, "ref.log")
 
             delayed = backend.settings_through(proxy.port, os.path.join(tmp, "settings-delay.ini"))
-            for label, settings, port in (("loopback", backend.settings, backend.port),
-                                          ("%d ms each way" % DELAY_MS, delayed, proxy.port)):
+
+            def covers(label, settings, port):
                 env = dict(base_env, OLVEX_BUILD_SETTINGS=settings)
-                (p,) = pairs.alternate(measured([client, "covers", str(COVERS), ours_dir], env, log_ours),
-                                       [measured(curl_covers(backend.ca, port, curl_dir), env, log_ref)])
+                ours = measured([client, "covers", str(COVERS), ours_dir], env, log_ours)
+                curl = measured(curl_covers(backend.ca, port, curl_dir), env, log_ref)
+                (p,) = pairs.alternate(ours, [curl])
                 rows.append(pairs.Row("%d covers of 200 KB, %s" % (COVERS, label), "curl, 10 parallel, reuse",
                                       "time", 1.2, p))
                 if label == "loopback":
-                    notes.append(count_connections(backend, "%d covers" % COVERS, [
-                        ("ours", measured([client, "covers", str(COVERS), ours_dir], env, log_ours)),
-                        ("curl", measured(curl_covers(backend.ca, port, curl_dir), env, log_ref))]))
+                    notes.append(count_connections(backend, "%d covers" % COVERS, [("ours", ours), ("curl", curl)]))
 
-            for label, settings, port, count, with_close in (
-                    ("loopback", backend.settings, backend.port, REQUESTS, True),
-                    ("%d ms each way" % DELAY_MS, delayed, proxy.port, DELAYED_REQUESTS, False)):
+            def requests(label, settings, port, count, with_close):
                 env = dict(base_env, OLVEX_BUILD_SETTINGS=settings)
                 ours = measured([client, "requests", str(count), "https://localhost:%d/ov-user/" % port, ours_dir],
                                 env, log_ours)
@@ -140,11 +138,23 @@ def run(build_dir, source):
                 if with_close:
                     rows.append(pairs.Row(figure, "curl, Connection: close", "time", None, found[1]))
                     notes.append(count_connections(backend, figure, [("ours", ours), ("curl keep-alive", keep)]))
+
+            delay = "%d ms each way" % DELAY_MS
+            for what, figure in (
+                    ("covers, loopback", lambda: covers("loopback", backend.settings, backend.port)),
+                    ("covers, " + delay, lambda: covers(delay, delayed, proxy.port)),
+                    ("requests, loopback",
+                     lambda: requests("loopback", backend.settings, backend.port, REQUESTS, True)),
+                    ("requests, " + delay, lambda: requests(delay, delayed, proxy.port, DELAYED_REQUESTS, False))):
+                try:
+                    figure()
+                except RuntimeError as e:  # a side that failed: the others still run
+                    failures.append("%s: %s" % (what, e))
         finally:
             if proxy is not None:
                 proxy.stop()
             backend.stop()
-    return rows, notes
+    return rows, notes, failures
 
 
 def main():
@@ -154,12 +164,14 @@ def main():
     ap.add_argument("build_dir")
     a = ap.parse_args()
     src = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
-    rows, notes = run(os.path.abspath(a.build_dir), src)
+    rows, notes, failures = run(os.path.abspath(a.build_dir), src)
     for r in rows:
         sys.stdout.write(json.dumps({"figure": r.figure, "reference": r.reference, "kind": r.kind,
                                      "goal": r.goal, "pairs": r.pairs}) + "\n")
     for n in notes:
         sys.stdout.write(json.dumps({"note": n}) + "\n")
+    sys.stdout.write(json.dumps({"check": "every download and request succeeded", "passed": not failures,
+                                 "detail": "; ".join(failures)}) + "\n")
     sys.stdout.flush()
     return 0
 

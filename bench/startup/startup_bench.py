@@ -16,7 +16,8 @@ window, or a message box). Beside these, the offscreen figure: spawn to the prog
 Show event on the offscreen platform, where nothing is drawn for anyone to see.
 CPU time is that of the process's threads up to the frame (schedstat).
 
-Prints one JSON line per figure and per check (bench/run.sh makes the table).
+Prints one JSON line per figure, per check and per note (threads and libraries of the
+login-window runs), from which bench/run.sh makes the table.
 Usage: startup_bench.py BUILD_DIR
 """
 import json
@@ -25,6 +26,7 @@ import queue
 import re
 import shutil
 import signal
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -68,6 +70,22 @@ def memory_mib(pid):
             if line.startswith("Private_Dirty:"):
                 private += int(line.split()[1])
     return peak / 1024.0, private / 1024.0
+
+
+def shape(pid):
+    """(threads, shared libraries mapped): what the process has set up so far."""
+    threads = 0
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith("Threads:"):
+                threads = int(line.split()[1])
+    libraries = set()
+    with open("/proc/%d/maps" % pid) as f:
+        for line in f:
+            path = line.split()[-1]
+            if ".so" in os.path.basename(path):
+                libraries.add(path)
+    return threads, len(libraries)
 
 
 class Events:
@@ -197,6 +215,7 @@ def xcb_run(argv, env, events, watch_seconds):
                 result["frame_ms"] = (int(f[2]) - start) / 1e6
                 result["cpu_ms"] = cpu_ms(pid)
                 result["peak_frame"], result["private_frame"] = memory_mib(pid)
+                result["threads_frame"], result["libraries_frame"] = shape(pid)
         # Watch the rest of the time for any other window being mapped.
         deadline = (start + int(watch_seconds * 1e9) if watch_seconds > AFTER_FRAME_SECONDS
                     else time.monotonic_ns() + int(AFTER_FRAME_SECONDS * 1e9))
@@ -212,6 +231,7 @@ def xcb_run(argv, env, events, watch_seconds):
                 if f[0] == "map" and int(f[3]) in (pid, 0):
                     mapped.append((f[1], f[4]))
         result["peak_idle"], result["private_idle"] = memory_mib(pid)
+        result["threads_idle"], result["libraries_idle"] = shape(pid)
     finally:
         end(pid, events)
     return result
@@ -321,32 +341,50 @@ def main():
                 return r["frame_ms"], r["cpu_ms"]
             return run
 
-        try:
-            ours_first, ref_first = [], []
-            (p,) = pairs.alternate(xcb(first_run, "config-first", 0, ours_first),
-                                   [xcb(minimal, "config-first", 0, ref_first)])
+        def first_run_xcb():
+            (p,) = pairs.alternate(xcb(first_run, "config-first", 0, []), [xcb(minimal, "config-first", 0, [])])
             row("start-up to first frame, xcb, tenant window", "time", 1.3, p)
 
+        def login_window_xcb():
             ours_idle, ref_idle = [], []
             (p,) = pairs.alternate(xcb(chosen, "config-chosen", IDLE_SECONDS, ours_idle),
                                    [xcb(minimal, "config-chosen", IDLE_SECONDS, ref_idle)])
             row("start-up to first frame, xcb, login window", "time", 1.3, p)
             # The memory rows come from the same runs (the warm-up dropped as for the times).
-            for key, figure, goal in (("peak_frame", "peak resident at first frame, login window", None),
-                                      ("private_frame", "private dirty resident at first frame, login window", None),
-                                      ("peak_idle", "peak resident after %g s, login window" % IDLE_SECONDS, 1.4),
-                                      ("private_idle", "private dirty resident after %g s, login window" % IDLE_SECONDS,
-                                       1.4)):
-                row(figure, "memory", goal,
+            idle = "after %g s" % IDLE_SECONDS
+            for key, figure, goal in (("peak_frame", "peak resident at first frame", None),
+                                      ("private_frame", "private dirty resident at first frame", None),
+                                      ("peak_idle", "peak resident " + idle, 1.4),
+                                      ("private_idle", "private dirty resident " + idle, 1.4)):
+                row(figure + ", login window", "memory", goal,
                     [[o[key], None, r[key], None] for o, r in zip(ours_idle[1:], ref_idle[1:])])
 
+            def median(runs, key):
+                return statistics.median(r[key] for r in runs[1:])
+            for moment, at in (("at the first frame", "frame"), (idle, "idle")):
+                emit({"note": "login window %s (median): ours %d threads, %d libraries mapped; minimal Qt "
+                              "program %d threads, %d libraries" % (
+                                  moment, median(ours_idle, "threads_" + at), median(ours_idle, "libraries_" + at),
+                                  median(ref_idle, "threads_" + at), median(ref_idle, "libraries_" + at))})
+
+        def first_run_offscreen():
             def offscreen(argv, wanted):
                 return lambda: offscreen_run(argv, env_for("offscreen", "config-first"), events, wanted)
             (p,) = pairs.alternate(offscreen(first_run, "TenantsWnd"), [offscreen(minimal, "MinimalWindow")])
             row("start-up to Show, offscreen, tenant window", "time", None, p)
+
+        failures = []
+        try:
+            for what, figure in (("first run, xcb", first_run_xcb), ("login window, xcb", login_window_xcb),
+                                 ("first run, offscreen", first_run_offscreen)):
+                try:
+                    figure()
+                except RuntimeError as e:  # a start that failed: the others still run
+                    failures.append("%s: %s" % (what, e))
         finally:
             display.stop()
             backend.stop()
+        emit({"check": "every start-up drew its window", "passed": not failures, "detail": "; ".join(failures)})
         emit({"check": "no window mapped besides the first (xcb)", "passed": not extra_windows,
               "detail": "; ".join(sorted(set(extra_windows)))})
     return 0
