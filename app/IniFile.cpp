@@ -39,7 +39,7 @@ int32_t ParseProfileInt(std::string_view s) {
 
 }  // namespace
 
-CIniFile::CIniFile(const std::u16string& fileName) : m_strPath(GetModuleDir() + u"/" + fileName) {}
+CIniFile::CIniFile(const std::u16string& fileName) : m_strPath(GetSettingsFilePath(fileName)) {}
 
 std::u16string CIniFile::ReadString(const std::u16string& key) const {
   IniDocument doc;

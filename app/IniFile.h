@@ -1,4 +1,4 @@
-// One settings file beside the executable, in the profile-file format:
+// One settings file of the user's settings folder (GetSettingsDir), in the profile-file format:
 //   [section]
 //   key=value
 // Sections and keys match without regard to ASCII case. The file is UTF-8 (a UTF-8 BOM is
@@ -16,7 +16,7 @@
 
 class CIniFile {
  public:
-  // `fileName` is a file name in the executable's folder ("appconfig.ini").
+  // `fileName` is a file name in the user's settings folder ("appconfig.ini").
   explicit CIniFile(const std::u16string& fileName);
   ~CIniFile() = default;
 

@@ -1,13 +1,16 @@
 #include "app/PathUtil.h"
 
-#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <string>
+#include <system_error>
 
 #include "app/TextUtil.h"
+#include "platform/os/Folders.h"
 
 namespace {
 
@@ -31,15 +34,33 @@ std::u16string ModuleDirOverride() {
   return g_moduleDirOverride;
 }
 
-std::string ConfigHome() {
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  // The XDG rules ignore a relative value.
-  if (xdg != nullptr && xdg[0] == '/') return xdg;
-  const char* home = std::getenv("HOME");
-  if (home == nullptr || home[0] == '\0') {
-    if (const passwd* pw = getpwuid(getuid()); pw != nullptr && pw->pw_dir != nullptr) home = pw->pw_dir;
+std::string ConfigHome() { return platform::os::GetConfigHomeDir(); }
+
+constexpr const char* kProgramFolderName = "/olvex_interact";
+constexpr const char16_t* kSettingsFiles[] = {u"appconfig.ini", u"init.ini", u"tenants-cfg.ini"};
+// Made in the settings folder once the old settings files have been looked for.
+constexpr const char* kMovedMark = "/.moved-from-program-folder";
+
+// Makes `dir` (and its parents) when missing and keeps it private to the user: the log writer
+// or an older build may have made it with the default mode.
+std::string PrivateFolder(const std::string& dir) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  struct stat st {};
+  if (::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & 077) != 0) {
+    ::chmod(dir.c_str(), 0700);
   }
-  return std::string(home != nullptr ? home : "") + "/.config";
+  return dir;
+}
+
+// Copies `from` to `to` through a temporary file beside `to`, so `to` is whole or absent.
+bool CopyWhole(const std::filesystem::path& from, const std::filesystem::path& to) {
+  std::error_code ec;
+  const std::filesystem::path tmp = to.string() + ".moving";
+  if (!std::filesystem::copy_file(from, tmp, std::filesystem::copy_options::overwrite_existing, ec)) return false;
+  std::filesystem::rename(tmp, to, ec);
+  if (ec) std::filesystem::remove(tmp, ec);
+  return !ec;
 }
 
 }  // namespace
@@ -89,6 +110,33 @@ std::u16string GetCrashesDir() {
 }
 
 std::u16string GetEmojiDir() { return GetModuleDir() + u"/skin/image/emoji/"; }
+
+std::u16string GetSettingsDir() {
+  return Utf8ToWide(PrivateFolder(platform::os::GetConfigHomeDir() + kProgramFolderName));
+}
+
+std::u16string GetSettingsFilePath(const std::u16string& fileName) { return GetSettingsDir() + u"/" + fileName; }
+
+std::u16string GetImageCacheDir() {
+  return Utf8ToWide(PrivateFolder(platform::os::GetCacheHomeDir() + kProgramFolderName)) + u"/image";
+}
+
+void MoveOldSettingsFiles() {
+  namespace fs = std::filesystem;
+  const fs::path settings = WideToUtf8(GetSettingsDir());
+  std::error_code ec;
+  if (!fs::is_directory(settings, ec) || fs::exists(settings.string() + kMovedMark, ec)) return;
+  const fs::path oldDir = WideToUtf8(GetModuleDir());
+  for (const char16_t* name : kSettingsFiles) {
+    const fs::path from = oldDir / WideToUtf8(name);
+    const fs::path to = settings / WideToUtf8(name);
+    if (!fs::is_regular_file(from, ec)) continue;
+    if (fs::exists(to, ec)) continue;  // the user's own file wins over an older build's
+    fs::rename(from, to, ec);
+    if (ec && CopyWhole(from, to)) fs::remove(from, ec);  // another file system, or a read-only folder
+  }
+  std::ofstream(settings.string() + kMovedMark) << "settings files of an older build were looked for beside the executable\n";
+}
 
 void SetModuleDirForTesting(std::u16string dir) {
   std::lock_guard<std::mutex> lock(g_mutex);

@@ -19,6 +19,24 @@ std::u16string GetCrashesDir();
 // GetModuleDir() + "/skin/image/emoji/".
 std::u16string GetEmojiDir();
 
+// The user's own settings folder, $XDG_CONFIG_HOME (or ~/.config) + "/olvex_interact": the
+// settings files live here, not beside the executable, whose folder is shared by every user
+// and not writable once installed. Made when missing and kept at mode 0700. Not kept for the
+// run: it follows the environment.
+std::u16string GetSettingsDir();
+// A settings file ("appconfig.ini", "init.ini", "tenants-cfg.ini") in GetSettingsDir().
+std::u16string GetSettingsFilePath(const std::u16string& fileName);
+// The picture folder (downloaded logos and covers), in the user's cache folder:
+// $XDG_CACHE_HOME (or ~/.cache) + "/olvex_interact/image". Its parent is made when missing
+// (mode 0700); the folder itself is made by the downloads.
+std::u16string GetImageCacheDir();
+
+// The settings files that an older build kept beside the executable move to GetSettingsDir(),
+// once per user: a file already in the settings folder is kept; when the old folder cannot be
+// written the files are copied and the originals stay. Later starts do nothing (a mark in the
+// settings folder says the move was made), so a file the user cleared is not brought back.
+void MoveOldSettingsFiles();
+
 // Test seams: pretend the executable lives in `dir` (empty = the real folder), and forget
 // the values kept for the run.
 void SetModuleDirForTesting(std::u16string dir);

@@ -24,7 +24,7 @@ bool Exists(const std::u16string& fileName) {
 
 }  // namespace
 
-std::string ModuleFilePath(const std::u16string& fileName) { return WideToUtf8(GetModuleDir() + u"/" + fileName); }
+std::string ModuleFilePath(const std::u16string& fileName) { return WideToUtf8(GetSettingsFilePath(fileName)); }
 
 std::vector<TenantItem> TenantHistory::Load() {
   std::vector<TenantItem> list;

@@ -1,5 +1,6 @@
 // The remembered tenants ("tenants-cfg.ini", newest first, at most ten), and the atomic
-// rewrite of a settings file that it shares with the chosen tenant (ChosenTenant.h).
+// rewrite of a settings file that it shares with the chosen tenant (ChosenTenant.h); both
+// files live in the user's settings folder.
 #pragma once
 
 #include <string>
@@ -38,7 +39,7 @@ struct IniEntry {
 };
 [[nodiscard]] bool RewriteIniFile(const std::u16string& fileName, const std::vector<IniEntry>& entries);
 
-// Full path (UTF-8) of a file beside the executable.
+// Full path (UTF-8) of a settings file (in the user's settings folder, GetSettingsFilePath).
 std::string ModuleFilePath(const std::u16string& fileName);
 
 }  // namespace lobby

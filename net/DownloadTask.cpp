@@ -75,7 +75,7 @@ void LogLogoFailure(const FetchResult& r, const std::string& url) {
 }  // namespace
 
 std::u16string EnsurePictureDir() {
-  std::u16string dir = GetModuleDir() + u"/image";
+  std::u16string dir = GetImageCacheDir();
   std::string narrow = WideToUtf8(dir);
   if (::mkdir(narrow.c_str(), 0755) != 0 && errno != EEXIST) return {};
   struct stat st {};

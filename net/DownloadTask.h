@@ -1,5 +1,5 @@
 // The picture downloads, run on the download queue. Each saves one picture in the picture
-// folder (the executable's folder + "/image", created when missing) and posts the saved path to
+// folder (GetImageCacheDir(), created when missing) and posts the saved path to
 // its window; a download that fails posts nothing and the window keeps its default picture.
 #pragma once
 

@@ -128,6 +128,7 @@ void ActivateOwnWindows() {
 int RunProgram() {
   if (ActivateRunningInstance()) return 0;
 
+  MoveOldSettingsFiles();
   ClearImageCache();
   ClearOldLogs();
   // No OLE to initialise around these: the modules' entry points fill the toolkit's registry.
@@ -172,7 +173,7 @@ int RunProgram() {
 }
 
 void ClearImageCache() {
-  DeleteFilesIn(fs::path(WideToUtf8(GetModuleDir() + u"/image")), [](const std::string&) { return false; });
+  DeleteFilesIn(fs::path(WideToUtf8(GetImageCacheDir())), [](const std::string&) { return false; });
 }
 
 void ClearOldLogsForDate(int year, int month, int day) {

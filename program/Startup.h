@@ -32,7 +32,7 @@ bool ActivateRunningInstance();
 // login window comes forward, restored first when minimised.
 void ActivateOwnWindows();
 
-// Deletes every file (not sub-folders) in the "image" folder beside the executable.
+// Deletes every file (not sub-folders) in the picture folder (GetImageCacheDir).
 void ClearImageCache();
 // Deletes every file (not sub-folders) in the log folder whose name carries neither today's
 // local date as "YYYY-MM-DD" nor as "YYYYMMDD".

@@ -70,6 +70,12 @@ std::string GetConfigHomeDir() {
   return GetHomeDir() + "/.config";
 }
 
+std::string GetCacheHomeDir() {
+  const char* xdg = std::getenv("XDG_CACHE_HOME");
+  if (IsAbsolute(xdg)) return xdg;
+  return GetHomeDir() + "/.cache";
+}
+
 std::string GetDocumentsDir() {
   const char* env = std::getenv("XDG_DOCUMENTS_DIR");
   if (IsAbsolute(env)) return env;

@@ -8,6 +8,10 @@ namespace platform::os {
 // Where programs keep their per-user data: $XDG_CONFIG_HOME when absolute, else $HOME/.config.
 std::string GetConfigHomeDir();
 
+// Where programs keep per-user data that may be lost: $XDG_CACHE_HOME when absolute, else
+// $HOME/.cache.
+std::string GetCacheHomeDir();
+
 // The user's documents folder: an absolute $XDG_DOCUMENTS_DIR, else the XDG_DOCUMENTS_DIR line of
 // $XDG_CONFIG_HOME/user-dirs.dirs ("$HOME/..." or an absolute path), else $HOME/Documents.
 // The folder need not exist. Empty when no home folder is known.

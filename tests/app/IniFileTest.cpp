@@ -3,13 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/IniFile.h"
 #include "app/PathUtil.h"
 #include "app/TextUtil.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/Files.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 
 using olvex::test::ReadFileBytes;
@@ -18,10 +22,26 @@ using olvex::test::WriteFileBytes;
 
 namespace {
 
+// The user's settings folder, under a scratch configuration home.
+class SettingsFolder {
+ public:
+  SettingsFolder() { GetSettingsDir(); }
+  std::string path() const { return home_ / "olvex_interact"; }
+  std::string operator/(const std::string& name) const { return path() + "/" + name; }
+  std::vector<std::string> List() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(path())) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+ private:
+  TempDir home_{"ini"};
+  olvex::test::ScopedEnv config_{"XDG_CONFIG_HOME", home_.path()};
+};
+
 class IniFileTest : public ::testing::Test {
  protected:
-  void SetUp() override { SetModuleDirForTesting(Utf8ToWide(dir_.path())); }
-  void TearDown() override { SetModuleDirForTesting(u""); }
 
   static CIniFile Open(const std::u16string& section, const std::u16string& file = u"appconfig.ini") {
     CIniFile ini(file);
@@ -30,11 +50,16 @@ class IniFileTest : public ::testing::Test {
   }
   std::string FileText(const std::string& name = "appconfig.ini") const { return ReadFileBytes(dir_ / name); }
 
-  TempDir dir_;
+  SettingsFolder dir_;
 };
 
-TEST_F(IniFileTest, PathIsBesideTheExecutable) {
+TEST_F(IniFileTest, PathIsInTheUserSettingsFolderWhichOnlyTheUserMayEnter) {
+  SetModuleDirForTesting(u"/opt/olvex");
   EXPECT_EQ(WideToUtf8(CIniFile(u"init.ini").m_strPath), dir_ / "init.ini");
+  SetModuleDirForTesting(u"");
+  struct stat st {};
+  ASSERT_EQ(stat(dir_.path().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
 // A file as a Windows profile writer leaves it when the file starts with the UTF-16 mark.
@@ -186,8 +211,8 @@ TEST_F(IniFileTest, FailedWriteKeepsTheOldFile) {
   EXPECT_EQ(FileText(), old);
   EXPECT_EQ(dir_.List(), std::vector<std::string>{"appconfig.ini"});
 
-  // The folder of the executable is gone.
-  SetModuleDirForTesting(Utf8ToWide(dir_ / "missing"));
+  // The settings folder cannot be made (a file stands where its parent should be).
+  olvex::test::ScopedEnv blocked("XDG_CONFIG_HOME", dir_ / "appconfig.ini");
   EXPECT_FALSE(Open(u"setting").WriteString(u"k", u"v"));
 
 }

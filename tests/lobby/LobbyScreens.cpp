@@ -79,9 +79,11 @@ int main(int argc, char** argv) {
   const fs::path appDir = fs::path(backend.stateDir()) / "app";
   fs::create_directories(appDir);
   SetModuleDirForTesting(Utf8ToWide(appDir.string()));
+  setenv("XDG_CONFIG_HOME", (fs::path(backend.stateDir()) / "config").c_str(), 1);
+  setenv("XDG_CACHE_HOME", (fs::path(backend.stateDir()) / "cache").c_str(), 1);
   // A history of three tenants, as after three confirmed picks.
   {
-    std::FILE* f = std::fopen((appDir / "tenants-cfg.ini").c_str(), "w");
+    std::FILE* f = std::fopen(WideToUtf8(GetSettingsFilePath(u"tenants-cfg.ini")).c_str(), "w");
     std::fputs(
         "[sub0]\nurl=demo.olvex.example\nname=奥维在线课堂\nlogo=https://pictures.olvex.example/logos/demo.png\n"
         "[sub1]\nurl=lab.test.olvex.example\nname=奥维实验学院\nlogo=https://pictures.olvex.example/logos/lab.png\n"

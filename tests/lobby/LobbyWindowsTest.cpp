@@ -98,6 +98,9 @@ class LobbyWindows : public ::testing::Test {
   void TearDown() override {
     CloseProgram();
     os::SetOnlineForTesting(std::nullopt);
+    // The program's own folder is read-only, as an installed copy's; root may write anyway,
+    // so this shows that nothing tried.
+    EXPECT_TRUE(std::filesystem::is_empty(m_dir.AppDir())) << "nothing is written beside the executable";
   }
 
   // As start-up: both windows, then the one the user sees.
@@ -228,9 +231,9 @@ TEST_F(LobbyWindows, PickingATenantStoresItAndSetsTheLoginWindowUp) {
   ASSERT_TRUE(PumpUntil([&] { return !IniValue(u"init.ini", u"companyinfo", u"color").empty(); }));
   EXPECT_EQ(IniValue(u"init.ini", u"companyinfo", u"color"), "#32c27c");
   EXPECT_EQ(Text(Login(), u"client.name"), SampleData::kTenantName);
-  const std::u16string logoPath = Utf8ToWide((m_dir.Dir() / "image" / "logo.png").string());
+  const std::u16string logoPath = Utf8ToWide((m_dir.ImageDir() / "logo.png").string());
   ASSERT_TRUE(PumpUntil([&] { return Ctl(Login(), u"logo.control")->GetBkImage() == logoPath; }));
-  EXPECT_TRUE(m_dir.Has("image/logo.png"));
+  EXPECT_TRUE(std::filesystem::exists(m_dir.ImageDir() / "logo.png"));
   CGlobalData* g = Singleton<CGlobalData>::Peek();
   ASSERT_NE(g, nullptr);
   EXPECT_EQ(WideToUtf8(g->m_strDomain), SampleData::kTenant);
@@ -295,9 +298,9 @@ TEST_F(LobbyWindows, HistoryPopupPicksReconfirmsAndClears) {
   ASSERT_NE(demoLogo, nullptr);
   ASSERT_NE(Ctl(popup, u"lab.test.olvex.example.logo"), nullptr);
   EXPECT_EQ(Ctl(popup, u"lab.test.olvex.example.logo")->GetBkImage(), u"file='image\\logo.png'");
-  const std::u16string cached = Utf8ToWide((m_dir.Dir() / "image" / "demo.olvex.example.png").string());
+  const std::u16string cached = Utf8ToWide((m_dir.ImageDir() / "demo.olvex.example.png").string());
   ASSERT_TRUE(PumpUntil([&] { return demoLogo->GetBkImage() == cached; }));
-  EXPECT_TRUE(m_dir.Has("image/demo.olvex.example.png"));
+  EXPECT_TRUE(std::filesystem::exists(m_dir.ImageDir() / "demo.olvex.example.png"));
 
   // A row click puts its domain into the field; the popup goes and the combo icon turns back.
   CControlUI* labRow = Ctl(popup, u"lab.test.olvex.example.logo")->GetParent()->GetParent();
@@ -607,8 +610,8 @@ class FindPassword : public LobbyWindows, public ::testing::WithParamInterface<F
 // The page opens from the tenant's host name only, handed over as one argument (no shell).
 TEST_P(FindPassword, OpensTheTenantsPageOnlyForAHostName) {
   const FindPasswordCase& c = GetParam();
-  const std::string record = (m_dir.Dir() / "opened.txt").string();
-  const std::string opener = (m_dir.Dir() / "opener.sh").string();
+  const std::string record = m_dir.File("opened.txt").string();
+  const std::string opener = m_dir.File("opener.sh").string();
   m_dir.Write("opener.sh", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + record + ".part\" && mv \"" + record + ".part\" \"" +
                                record + "\"\n");
   std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
@@ -630,7 +633,7 @@ INSTANTIATE_TEST_SUITE_P(
 // With nothing on the system to open the page (no opener, or one that finds no browser), the
 // user is told so, with the address to open by hand.
 TEST_F(LobbyWindows, FindPasswordWithoutABrowserTellsTheAddress) {
-  const std::string noBrowser = (m_dir.Dir() / "no-browser.sh").string();
+  const std::string noBrowser = m_dir.File("no-browser.sh").string();
   m_dir.Write("no-browser.sh", "#!/bin/sh\nexit 3\n");
   std::filesystem::permissions(noBrowser, std::filesystem::perms::owner_all);
   ASSERT_TRUE(lobby::WriteChosenTenant({u"demo.olvex.example", u"x", u""}));

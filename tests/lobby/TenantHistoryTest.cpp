@@ -58,7 +58,7 @@ TEST(TenantHistory, EleventhTenantDropsTheOldestAndReconfirmKeepsPlace) {
   EXPECT_TRUE(ini.ReadString(u"url").empty());
   // No temporary file is left beside it.
   std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(dir.Dir())) names.push_back(e.path().filename().string());
+  for (const auto& e : std::filesystem::directory_iterator(dir.SettingsDir())) names.push_back(e.path().filename().string());
   EXPECT_EQ(names, std::vector<std::string>{"tenants-cfg.ini"});
 }
 

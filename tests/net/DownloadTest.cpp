@@ -208,9 +208,14 @@ class DownloadTaskTest : public FetchTest {
     SetModuleDirForTesting(Utf8ToWide(m_dir));
     ResetPathsForTesting();
     SetModuleDirForTesting(Utf8ToWide(m_dir));
+    setenv("XDG_CACHE_HOME", (m_dir + "/cache").c_str(), 1);
   }
-  void TearDown() override { SetModuleDirForTesting(u""); }
-  std::u16string PictureDir() { return Utf8ToWide(m_dir + "/image"); }
+  void TearDown() override {
+    SetModuleDirForTesting(u"");
+    unsetenv("XDG_CACHE_HOME");
+  }
+  // The picture folder is in the user's cache folder.
+  std::u16string PictureDir() { return Utf8ToWide(m_dir + "/cache/olvex_interact/image"); }
 };
 
 TEST_F(DownloadTaskTest, CoverAndTenantLogoAreSavedInThePictureFolderAndPosted) {
@@ -230,7 +235,7 @@ TEST_F(DownloadTaskTest, CoverAndTenantLogoAreSavedInThePictureFolderAndPosted) 
   EXPECT_EQ(logo->domain, "demo.olvex.example");
   EXPECT_EQ(logo->path, PictureDir() + u"/demo.olvex.example.png");
   EXPECT_TRUE(fs::exists(WideToUtf8(logo->path)));
-  EXPECT_FALSE(fs::exists(m_dir + "/evil.png"));
+  EXPECT_FALSE(fs::exists(m_dir + "/cache/evil.png"));
   EXPECT_EQ(std::distance(fs::directory_iterator(WideToUtf8(PictureDir())), {}), 2);
 }
 

@@ -25,6 +25,7 @@ class Cleanup : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("XDG_CONFIG_HOME", config_.path().c_str(), 1);
+    setenv("XDG_CACHE_HOME", (config_ / "cache").c_str(), 1);
     ResetPathsForTesting();
     SetModuleDirForTesting(Utf8ToWide(module_.path()));
   }
@@ -33,6 +34,7 @@ class Cleanup : public ::testing::Test {
     ResetPathsForTesting();
   }
   std::string LogDir() const { return WideToUtf8(GetLogsInteractDir()); }
+  static std::string ImageDir() { return WideToUtf8(GetImageCacheDir()); }
   static void Touch(const std::string& path) {
     fs::create_directories(fs::path(path).parent_path());
     WriteFileBytes(path, "x");
@@ -87,7 +89,8 @@ TEST_F(Cleanup, TodaysLogSurvivesTheRealClock) {
 }
 
 TEST_F(Cleanup, ImageCacheLosesFilesButKeepsFolders) {
-  const std::string images = module_ / "image";
+  const std::string images = ImageDir();
+  ASSERT_EQ(images, config_ / "cache/olvex_interact/image");
   Touch(images + "/logo_1.png");
   Touch(images + "/cover 2.jpg");
   Touch(images + "/.partial");
@@ -105,7 +108,7 @@ TEST_F(Cleanup, ImageCacheLosesFilesButKeepsFolders) {
 TEST_F(Cleanup, MissingFoldersAreNoError) {
   ClearImageCache();
   ClearOldLogsForDate(2024, 5, 1);
-  EXPECT_FALSE(fs::exists(module_ / "image"));
+  EXPECT_FALSE(fs::exists(ImageDir()));
   EXPECT_FALSE(fs::exists(LogDir())) << "clean-up creates nothing";
 }
 

@@ -65,7 +65,7 @@ class HandOver : public ::testing::TestWithParam<Case> {
   void SetUp() override {
     platform::Application::EnsureForTests();
     // The second copy's folders must show that it left them alone.
-    program_.Touch(program_.dir() + "/image/logo_1.png");
+    program_.Touch(program_.ImageDir() + "/logo_1.png");
     program_.Touch(program_.LogDir() + "/olvex-interact_2001-01-01.log");
   }
   void TearDown() override {
@@ -126,7 +126,7 @@ TEST_P(HandOver, SecondStartBringsTheRightWindowForwardAndEndsUntouched) {
   EXPECT_FALSE(login.widget->isVisible()) << "a hidden login window stays hidden";
 
   // Nothing deleted and nothing added: the second copy neither cleans up nor logs.
-  EXPECT_EQ(Names(program_.dir() + "/image"), std::vector<std::string>{"logo_1.png"});
+  EXPECT_EQ(Names(program_.ImageDir()), std::vector<std::string>{"logo_1.png"});
   EXPECT_EQ(Names(program_.LogDir()), std::vector<std::string>{"olvex-interact_2001-01-01.log"});
   EXPECT_EQ(program_.ModuleCalls(), "") << "the second copy registers nothing";
 }
@@ -147,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(HandOverStale, MarkLeftByACrashedCopyLetsTheNextStartRunNormally) {
   platform::Application::EnsureForTests();
   ProgramFolder program;
-  program.Touch(program.dir() + "/image/logo_1.png");
+  program.Touch(program.ImageDir() + "/logo_1.png");
   program.Touch(program.LogDir() + "/olvex-interact_2001-01-01.log");
 
   // A first copy that dies without closing its channel leaves its socket behind.
@@ -159,7 +159,7 @@ TEST(HandOverStale, MarkLeftByACrashedCopyLetsTheNextStartRunNormally) {
     marks = os::QueryRunningCopyMarks(1000);
   }
   ASSERT_TRUE(marks && marks->runningCopy != 0) << "the first copy never marked itself";
-  EXPECT_FALSE(fs::exists(program.dir() + "/image/logo_1.png")) << "a normal start empties the picture folder";
+  EXPECT_FALSE(fs::exists(program.ImageDir() + "/logo_1.png")) << "a normal start empties the picture folder";
   EXPECT_FALSE(fs::exists(program.LogDir() + "/olvex-interact_2001-01-01.log"));
   EXPECT_EQ(program.ModuleCalls(), "register GifSmiley\nregister ImageOleCtrl\n");
   kill(crashed, SIGKILL);
@@ -167,7 +167,7 @@ TEST(HandOverStale, MarkLeftByACrashedCopyLetsTheNextStartRunNormally) {
   ASSERT_TRUE(fs::exists(os::InstanceSocketPath())) << "the socket outlives the crash";
 
   // The next start proceeds, becomes the running copy and answers later starts.
-  program.Touch(program.dir() + "/image/logo_2.png");
+  program.Touch(program.ImageDir() + "/logo_2.png");
   const pid_t next = program.Start();
   ASSERT_GT(next, 0);
   marks.reset();
@@ -176,7 +176,7 @@ TEST(HandOverStale, MarkLeftByACrashedCopyLetsTheNextStartRunNormally) {
     marks = os::QueryRunningCopyMarks(1000);
   }
   ASSERT_TRUE(marks && marks->runningCopy != 0);
-  EXPECT_FALSE(fs::exists(program.dir() + "/image/logo_2.png"));
+  EXPECT_FALSE(fs::exists(program.ImageDir() + "/logo_2.png"));
   EXPECT_EQ(os::AskRunningCopyToActivate(), os::RunningCopy::kActivated);
   kill(next, SIGKILL);
   os::WaitForChild(next, 10000);

@@ -2,6 +2,9 @@
 // a process of its own (the windows are single objects of the process).
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -19,6 +22,7 @@
 
 namespace fs = std::filesystem;
 namespace os = platform::os;
+using olvex::test::ReadFileBytes;
 using olvex::test::WriteFileBytes;
 
 namespace {
@@ -63,13 +67,35 @@ class Run : public ::testing::Test {
     g_program = &program_;
     SetStartupObserverForTesting(Observer);
     platform::SetMessageBoxAnswerer([](const platform::MessageBoxCall&) { return platform::IDOK; });
-    program_.Touch(program_.dir() + "/image/old_cover.png");
+    program_.Touch(program_.ImageDir() + "/old_cover.png");
     program_.Touch(program_.LogDir() + "/olvex-interact_2001-01-01.log");
   }
   void TearDown() override {
     SetStartupObserverForTesting(nullptr);
     os::CloseInstanceChannel();
     SetModuleDirForTesting(u"");
+    chmod(program_.dir().c_str(), 0755);
+  }
+  // The program's own folder, as installed: nobody may write it (root's writes show in the
+  // listing, which must not change).
+  void MakeProgramFolderReadOnly() {
+    ASSERT_EQ(chmod(program_.dir().c_str(), 0555), 0);
+    programFolderBefore_ = Listing(program_.dir());
+  }
+  static std::vector<std::string> Listing(const std::string& dir) {
+    std::vector<std::string> rows;
+    for (const auto& e : fs::directory_iterator(dir)) {
+      struct stat st {};
+      lstat(e.path().c_str(), &st);
+      rows.push_back(e.path().filename().string() + " " + std::to_string(st.st_size) + " " +
+                     std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec));
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+  }
+  void WriteSetting(const std::string& name, const std::string& text) const {
+    fs::create_directories(program_.SettingsDir());
+    WriteFileBytes(program_.SettingsDir() + "/" + name, text);
   }
   void ExpectCommonRun() {
     EXPECT_EQ(g_seen.points, (std::vector<std::string>{"windows-created", "loop-ended", "teardown-done"}));
@@ -85,16 +111,21 @@ class Run : public ::testing::Test {
     ASSERT_TRUE(marks.has_value()) << "the mark is nulled, not removed";
     EXPECT_EQ(marks->runningCopy, 0u);
     EXPECT_EQ(os::AskRunningCopyToActivate(), os::RunningCopy::kNone) << "a start right after proceeds";
-    EXPECT_FALSE(fs::exists(program_.dir() + "/image/old_cover.png"));
+    EXPECT_FALSE(fs::exists(program_.ImageDir() + "/old_cover.png"));
     EXPECT_FALSE(fs::exists(program_.LogDir() + "/olvex-interact_2001-01-01.log"));
+    if (!programFolderBefore_.empty()) {
+      EXPECT_EQ(Listing(program_.dir()), programFolderBefore_) << "nothing written beside the executable";
+    }
   }
 
   startuptest::ProgramFolder program_;
+  std::vector<std::string> programFolderBefore_;
 };
 
 }  // namespace
 
 TEST_F(Run, WithoutInitIniOnlyTheTenantWindowShows) {
+  MakeProgramFolderReadOnly();
   EXPECT_EQ(RunProgram(), 0);
   EXPECT_TRUE(g_seen.tenantsVisible);
   EXPECT_FALSE(g_seen.loginVisible);
@@ -103,7 +134,8 @@ TEST_F(Run, WithoutInitIniOnlyTheTenantWindowShows) {
 }
 
 TEST_F(Run, InitIniWithoutDomainCountsAsNone) {
-  WriteFileBytes(program_.dir() + "/init.ini", "[companyinfo]\nname=Nobody\n");
+  WriteSetting("init.ini", "[companyinfo]\nname=Nobody\n");
+  MakeProgramFolderReadOnly();
   EXPECT_EQ(RunProgram(), 0);
   EXPECT_TRUE(g_seen.tenantsVisible);
   EXPECT_FALSE(g_seen.loginVisible);
@@ -111,11 +143,22 @@ TEST_F(Run, InitIniWithoutDomainCountsAsNone) {
 }
 
 TEST_F(Run, WithInitIniTheLoginWindowShowsSetUpForTheTenant) {
-  WriteFileBytes(program_.dir() + "/init.ini",
-                 "[companyinfo]\ndomain=demo.olvex.example\nname=Demo\nlogo=\ncolor=\n");
+  WriteSetting("init.ini", "[companyinfo]\ndomain=demo.olvex.example\nname=Demo\nlogo=\ncolor=\n");
+  MakeProgramFolderReadOnly();
   EXPECT_EQ(RunProgram(), 0);
   EXPECT_FALSE(g_seen.tenantsVisible);
   EXPECT_TRUE(g_seen.loginVisible);
   EXPECT_EQ(g_seen.domain, u"demo.olvex.example") << "LoadTenant ran";
+  ExpectCommonRun();
+}
+
+TEST_F(Run, InitIniOfAnOlderBuildBesideTheExecutableIsMovedToTheSettingsFolder) {
+  const std::string text = "[companyinfo]\ndomain=demo.olvex.example\nname=Demo\nlogo=\ncolor=\n";
+  WriteFileBytes(program_.dir() + "/init.ini", text);
+  EXPECT_EQ(RunProgram(), 0);
+  EXPECT_TRUE(g_seen.loginVisible) << "the older build's tenant is still the chosen one";
+  EXPECT_EQ(g_seen.domain, u"demo.olvex.example");
+  EXPECT_EQ(ReadFileBytes(program_.SettingsDir() + "/init.ini"), text);
+  EXPECT_FALSE(fs::exists(program_.dir() + "/init.ini"));
   ExpectCommonRun();
 }

@@ -35,6 +35,7 @@ ProgramFolder::ProgramFolder()
     : app_(root_ / "app"),
       runtime_("XDG_RUNTIME_DIR", PrivateFolder(root_ / "run")),
       config_("XDG_CONFIG_HOME", root_ / "config"),
+      cache_("XDG_CACHE_HOME", root_ / "cache"),
       moduleLog_("OLVEX_TEST_MODULE_LOG", root_ / "modules.log") {
   fs::create_directories(app_);
   fs::copy_file(BinDir() + "/olvex-interact", app_ + "/olvex-interact");
@@ -46,6 +47,7 @@ ProgramFolder::ProgramFolder()
 void ProgramFolder::UseEnvironment() const {
   setenv("XDG_RUNTIME_DIR", (root_ / "run").c_str(), 1);
   setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
+  setenv("XDG_CACHE_HOME", (root_ / "cache").c_str(), 1);
   setenv("OLVEX_TEST_MODULE_LOG", (root_ / "modules.log").c_str(), 1);
 }
 
@@ -53,7 +55,9 @@ ProgramFolder::~ProgramFolder() = default;
 
 std::string ProgramFolder::LogDir() const { return root_ / "config/olvex_interact/obs-studio/logs_interact"; }
 
-std::string ProgramFolder::ImageDir() const { return app_ + "/image"; }
+std::string ProgramFolder::ImageDir() const { return root_ / "cache/olvex_interact/image"; }
+
+std::string ProgramFolder::SettingsDir() const { return root_ / "config/olvex_interact"; }
 
 std::string ProgramFolder::ModuleCalls() const {
   const std::string log = root_ / "modules.log";

@@ -21,7 +21,8 @@ class ProgramFolder {
 
   const std::string& dir() const { return app_; }
   std::string LogDir() const;         // the log folder under the private config home
-  std::string ImageDir() const;       // the picture folder
+  std::string ImageDir() const;       // the picture folder under the private cache home
+  std::string SettingsDir() const;    // the settings folder under the private config home
   std::string ModuleCalls() const;    // what the stand-in modules recorded ("" when none)
   void Touch(const std::string& path) const;  // makes a file, with its folders
 
@@ -34,7 +35,7 @@ class ProgramFolder {
 
   olvex::test::TempDir root_{"startup"};
   std::string app_;
-  olvex::test::ScopedEnv runtime_, config_, moduleLog_;
+  olvex::test::ScopedEnv runtime_, config_, cache_, moduleLog_;
 };
 
 // Exit code of a child that exited, or -1 when it was killed or did not end in time.
