@@ -6,6 +6,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/toolkit/internal/ControlWidget.h"
 #include "platform/toolkit/internal/FontResolver.h"
@@ -138,7 +139,9 @@ void CControlUI::SetAttribute(std::u16string_view name, std::u16string_view valu
   else if (name == u"textcolor") SetTextColor(color());
   else if (name == u"disabledtextcolor") { disabledTextColor_ = color(); Invalidate(); }
   else if (name == u"font") SetFont(ParseInt(value).value_or(-1));
-  else if (name == u"textpadding") { textPadding_ = rect(); Invalidate(); }
+  // A leaf control's "inset" keeps its content (text, a hosted editor) off its edges, as
+  // "textpadding" does; containers take "inset" for their children instead.
+  else if (name == u"textpadding" || name == u"inset") { textPadding_ = rect(); NeedUpdate(); }
   else if (name == u"visible") SetVisible(ParseBool(value));
   else if (name == u"enabled") SetEnabled(ParseBool(value));
   else if (name == u"mouse") SetMouseEnabled(ParseBool(value));
@@ -209,27 +212,79 @@ void CControlUI::Paint(QPainter& painter) {
   if (!text_.empty() && GetClass() == u"Control") PaintText(painter, text_, textColor_, false, false, align_);
 }
 
-void CControlUI::PaintBackground(QPainter& painter) {
-  QRect r(0, 0, rcItem_.Width(), rcItem_.Height());
-  painter.setRenderHint(QPainter::Antialiasing, borderRound_.cx > 0 || borderRound_.cy > 0);
-  QPainterPath clip;
-  bool rounded = borderRound_.cx > 0 || borderRound_.cy > 0;
-  if (rounded) {
-    clip.addRoundedRect(QRectF(r), borderRound_.cx / 2.0, borderRound_.cy / 2.0);
-    painter.setClipPath(clip);
+namespace {
+
+bool IsRounded(SIZE round) { return round.cx > 0 || round.cy > 0; }
+
+// "borderround cx,cy": the corners' radii in pixels.
+QPainterPath RoundedPath(const QRectF& r, SIZE round) {
+  QPainterPath path;
+  path.addRoundedRect(r, round.cx, round.cy);
+  return path;
+}
+
+// Whether `r` reaches into one of the rounded corners of `outer` (corner squares of the radii).
+bool TouchesCorner(const QRectF& r, const QRectF& outer, SIZE round) {
+  const qreal w = round.cx, h = round.cy;
+  for (const QRectF& corner : {QRectF(outer.left(), outer.top(), w, h), QRectF(outer.right() - w, outer.top(), w, h),
+                               QRectF(outer.left(), outer.bottom() - h, w, h),
+                               QRectF(outer.right() - w, outer.bottom() - h, w, h)})
+    if (corner.intersects(r)) return true;
+  return false;
+}
+
+// The area a control may fill, in its own coordinates: its rectangle, rounded by its own
+// "borderround" and cut by the rounded corners of its parents (children do not paint over a
+// parent's round corners). nullopt: the plain rectangle.
+std::optional<QPainterPath> FillShape(const CControlUI& control) {
+  const RECT me = control.GetPos();
+  const QRectF own(0, 0, me.Width(), me.Height());
+  std::optional<QPainterPath> shape;
+  if (IsRounded(control.GetBorderRound())) shape = RoundedPath(own, control.GetBorderRound());
+  for (const CControlUI* p = control.GetParent(); p != nullptr; p = p->GetParent()) {
+    if (!IsRounded(p->GetBorderRound())) continue;
+    const RECT pr = p->GetPos();
+    const QRectF outer(pr.left - me.left, pr.top - me.top, pr.Width(), pr.Height());
+    if (!TouchesCorner(own, outer, p->GetBorderRound())) continue;
+    if (!shape) {
+      shape.emplace();
+      shape->addRect(own);
+    }
+    *shape = shape->intersected(RoundedPath(outer, p->GetBorderRound()));
   }
-  COLOR bk = bkColor_;
-  if (bk != 0) painter.fillRect(r, ToQColor(bk));
-  if (!bkImageSpec_.empty()) PaintImage(painter, bkImageSpec_);
-  if (rounded) painter.setClipping(false);
+  return shape;
+}
+
+}  // namespace
+
+void CControlUI::PaintBackground(QPainter& painter) {
+  const QRect r(0, 0, rcItem_.Width(), rcItem_.Height());
+  const std::optional<QPainterPath> shape = FillShape(*this);
+  painter.save();
+  if (shape) painter.setRenderHint(QPainter::Antialiasing, true);
+  if (bkColor_ != 0) {
+    if (shape) painter.fillPath(*shape, ToQColor(bkColor_));
+    else painter.fillRect(r, ToQColor(bkColor_));
+  }
+  if (!bkImageSpec_.empty()) {
+    if (shape) painter.setClipPath(*shape, Qt::IntersectClip);
+    PaintImage(painter, bkImageSpec_);
+  }
+  painter.restore();
   if (borderSize_ > 0 && borderColor_ != 0) {
+    painter.save();
     QPen pen(ToQColor(borderColor_));
     pen.setWidth(borderSize_);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
-    QRectF br = QRectF(r).adjusted(borderSize_ / 2.0, borderSize_ / 2.0, -borderSize_ / 2.0, -borderSize_ / 2.0);
-    if (rounded) painter.drawRoundedRect(br, borderRound_.cx / 2.0, borderRound_.cy / 2.0);
-    else painter.drawRect(br);
+    const QRectF br = QRectF(r).adjusted(borderSize_ / 2.0, borderSize_ / 2.0, -borderSize_ / 2.0, -borderSize_ / 2.0);
+    if (IsRounded(borderRound_)) {
+      painter.setRenderHint(QPainter::Antialiasing, true);
+      painter.drawRoundedRect(br, borderRound_.cx, borderRound_.cy);
+    } else {
+      painter.drawRect(br);
+    }
+    painter.restore();
   }
 }
 
@@ -270,6 +325,11 @@ bool CControlUI::PaintImage(QPainter& painter, const ImageSpec& image) {
   return true;
 }
 
+RECT CControlUI::GetContentRect() const {
+  return RECT{textPadding_.left, textPadding_.top, std::max(textPadding_.left, rcItem_.Width() - textPadding_.right),
+              std::max(textPadding_.top, rcItem_.Height() - textPadding_.bottom)};
+}
+
 void CControlUI::PaintText(QPainter& painter, const std::u16string& text, COLOR color, bool endEllipsis,
                            bool wordBreak, unsigned align) {
   if (text.empty()) return;
@@ -277,18 +337,16 @@ void CControlUI::PaintText(QPainter& painter, const std::u16string& text, COLOR 
   painter.setFont(font);
   COLOR c = !enabled_ && disabledTextColor_ != 0 ? disabledTextColor_ : color;
   painter.setPen(ToQColor(c == 0 ? 0xFF000000 : c));
-  QRect r(textPadding_.left, textPadding_.top, rcItem_.Width() - textPadding_.left - textPadding_.right,
-          rcItem_.Height() - textPadding_.top - textPadding_.bottom);
+  const QRect r = ToQRect(GetContentRect());
   if (r.width() <= 0 || r.height() <= 0) return;
   int h = (align & DT_CENTER) ? Qt::AlignHCenter : ((align & DT_RIGHT) ? Qt::AlignRight : Qt::AlignLeft);
-  QFontMetrics fm(font);
   QStringList lines = LayoutLabelLines(ToQt(text), font, r.width(), r.height(), wordBreak, endEllipsis);
   if (!wordBreak) {
     int v = (align & DT_BOTTOM) ? Qt::AlignBottom : Qt::AlignVCenter;
     if (!lines.isEmpty()) painter.drawText(r, h | v | Qt::TextSingleLine, lines.front());
     return;
   }
-  const int lineHeight = fm.lineSpacing();
+  const int lineHeight = LabelLinePitch(font);
   const int total = static_cast<int>(lines.size()) * lineHeight;
   int y = r.top();
   if (align & DT_VCENTER) y += (r.height() - total) / 2;

@@ -132,7 +132,9 @@ class CControlUI {
   bool IsPushed() const { return pushed_; }
 
  protected:
-  // Content area: the rectangle minus the text padding, in the widget's own coordinates.
+  // Content area: the rectangle minus the text padding ("textpadding" or a leaf's "inset"), in
+  // the widget's own coordinates; text and hosted editors go there.
+  RECT GetContentRect() const;
   void PaintBackground(QPainter& painter);
   void PaintText(QPainter& painter, const std::u16string& text, COLOR color, bool endEllipsis,
                  bool wordBreak, unsigned align);

@@ -82,8 +82,7 @@ void CEditUI::SetAttribute(std::u16string_view name, std::u16string_view value) 
 void CEditUI::SetPos(RECT rc) {
   CControlUI::SetPos(rc);
   ApplyEditorStyle(impl_->edit, *this);
-  impl_->edit->setGeometry(textPadding_.left, textPadding_.top, rc.Width() - textPadding_.left - textPadding_.right,
-                           rc.Height() - textPadding_.top - textPadding_.bottom);
+  impl_->edit->setGeometry(ToQRect(GetContentRect()));
 }
 
 void CEditUI::Paint(QPainter& painter) { PaintBackground(painter); }

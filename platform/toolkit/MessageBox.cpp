@@ -41,7 +41,11 @@ int MessageBox(HWND owner, const std::u16string& text, const std::u16string& cap
   QPushButton* cancel = okCancel ? box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole) : nullptr;
   box.setDefaultButton(ok);
   box.setEscapeButton(cancel != nullptr ? static_cast<QAbstractButton*>(cancel) : ok);
-  if (type & MB_TOPMOST) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  // A title and a close button, nothing else: the window manager shows no minimise or
+  // maximise button on a question.
+  Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+  if (type & MB_TOPMOST) flags |= Qt::WindowStaysOnTopHint;
+  box.setWindowFlags(flags);
   box.exec();
   return cancel != nullptr && box.clickedButton() == cancel ? IDCANCEL : IDOK;
 }

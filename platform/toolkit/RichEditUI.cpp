@@ -117,6 +117,7 @@ void CRichEditUI::Rebuild() {
     e->setReadOnly(readOnly_);
     e->setPlainText(ToQt(old));
     e->viewport()->setAutoFillBackground(false);
+    e->document()->setDocumentMargin(0);  // the control's inset alone places the text
     e->setPlaceholderText(impl_->prompt);
     e->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     e->setVerticalScrollBarPolicy(impl_->vscroll ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
@@ -136,9 +137,8 @@ void CRichEditUI::Rebuild() {
   }
   editor()->setEnabled(IsEnabled());
   ApplyEditorStyle(editor(), *this);
-  RECT rc = CControlUI::GetPos();
-  editor()->setGeometry(textPadding_.left, textPadding_.top, rc.Width() - textPadding_.left - textPadding_.right,
-                        rc.Height() - textPadding_.top - textPadding_.bottom);
+  (void)CControlUI::GetPos();  // lays out pending work first, so the content rectangle is current
+  editor()->setGeometry(ToQRect(GetContentRect()));
   editor()->show();
 }
 
@@ -340,8 +340,7 @@ void CRichEditUI::SetPos(RECT rc) {
   CControlUI::SetPos(rc);
   if (editor() == nullptr) return;
   ApplyEditorStyle(editor(), *this);
-  editor()->setGeometry(textPadding_.left, textPadding_.top, rc.Width() - textPadding_.left - textPadding_.right,
-                        rc.Height() - textPadding_.top - textPadding_.bottom);
+  editor()->setGeometry(ToQRect(GetContentRect()));
 }
 
 void CRichEditUI::Paint(QPainter& painter) { PaintBackground(painter); }

@@ -35,4 +35,28 @@ TEST(ShippedSkins, EverySkinLoadsAndItsBackgroundPicturesExist) {
   }
 }
 
+// The tenant window's error line appears in room kept for it: the confirm button stays where it
+// was (it moved down by the line's 30 pixels).
+TEST(ShippedSkins, TenantErrorLineDoesNotMoveTheConfirmButton) {
+  olvex::test::SetUpToolkit(olvex::test::kSampleSkins);
+  const QString file = QString::fromUtf8(std::getenv("OLVEX_SOURCE_DIR")) + QStringLiteral("/skin/tenants_wnd.xml");
+  CPaintManagerUI pm;
+  SkinResult r = SkinBuilder::LoadFile(file.toStdU16String(), pm);
+  ASSERT_TRUE(r.ok()) << QString::fromStdU16String(r.error).toStdString();
+  pm.AttachRoot(r.root);
+  pm.SetClientSize(r.window.size);
+  CControlUI* error = pm.FindControl(u"error.text");
+  CControlUI* confirm = pm.FindControl(u"confirm.btn");
+  ASSERT_NE(error, nullptr);
+  ASSERT_NE(confirm, nullptr);
+  ASSERT_FALSE(error->IsVisible());
+  const RECT before = confirm->GetPos();
+  error->SetVisible(true);
+  pm.UpdateLayout();
+  EXPECT_EQ(confirm->GetPos(), before);
+  const RECT line = error->GetPos();
+  EXPECT_EQ(line.Height(), 24);
+  EXPECT_LE(line.bottom, before.top);  // above the button, not over it
+}
+
 }  // namespace

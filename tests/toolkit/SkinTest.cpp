@@ -321,7 +321,7 @@ TEST_F(SkinTest, LabelLinesBreakAtWordsAndEndWithAnEllipsis) {
 
   const QString longer = title + QStringLiteral(", with exercises, answers and a long list of further reading");
   QStringList two = LayoutLabelLines(longer, font, 224, 48, true, true);
-  ASSERT_EQ(two.size(), 48 / QFontMetrics(font).lineSpacing());
+  ASSERT_EQ(two.size(), 48 / LabelLinePitch(font));
   EXPECT_TRUE(two.back().endsWith(QChar(0x2026)));
   EXPECT_TRUE(longer.startsWith(two.front())) << two.join(QStringLiteral("|")).toStdString();
   // Room enough: every word shown, nothing cut.

@@ -30,10 +30,10 @@ bool HostWidget::event(QEvent* e) {
 
 void HostWidget::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
-  // "roundcorner": the window's own shape.
+  // "roundcorner": the window's own shape (radii in pixels, as "borderround").
   if (isWindow() && (attrs_.roundCorner.cx > 0 || attrs_.roundCorner.cy > 0)) {
     QPainterPath path;
-    path.addRoundedRect(QRectF(rect()), attrs_.roundCorner.cx / 2.0, attrs_.roundCorner.cy / 2.0);
+    path.addRoundedRect(QRectF(rect()), attrs_.roundCorner.cx, attrs_.roundCorner.cy);
     setMask(QRegion(path.toFillPolygon().toPolygon()));
   }
   if (window_ == nullptr) return;

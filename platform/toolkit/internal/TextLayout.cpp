@@ -10,6 +10,12 @@
 
 namespace platform {
 
+int LabelLinePitch(const QFont& font) {
+  const int spacing = QFontMetrics(font).lineSpacing();
+  if (font.pixelSize() <= 0) return spacing;
+  return std::min(spacing, (font.pixelSize() * 132 + 99) / 100);
+}
+
 QStringList LayoutLabelLines(const QString& text, const QFont& font, int width, int height, bool wordBreak,
                              bool endEllipsis) {
   QFontMetrics fm(font);
@@ -32,7 +38,7 @@ QStringList LayoutLabelLines(const QString& text, const QFont& font, int width, 
     spans.push_back({line.textStart(), line.textLength()});
   }
   layout.endLayout();
-  const int fit = std::max(1, height / std::max(1, fm.lineSpacing()));
+  const int fit = std::max(1, height / std::max(1, LabelLinePitch(font)));
   const bool cut = static_cast<int>(spans.size()) > fit;
   const int shown = cut ? fit : static_cast<int>(spans.size());
   QStringList lines;
