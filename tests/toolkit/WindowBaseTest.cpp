@@ -145,4 +145,23 @@ TEST_F(WindowBaseTest, ScrollingLayoutReachesItsEndAndBack) {
   DestroyWindow(h);
 }
 
+// A move reaches the window's own handler as WM_MOVING, then WM_MOVE (the class list moves its
+// overlays on WM_MOVING).
+TEST_F(WindowBaseTest, MoveReachesHandleMessageAsMovingThenMove) {
+  RecordingWindow w;
+  HWND h = w.Create(0, u"", WS_VISIBLE);
+  ASSERT_NE(h, 0u);
+  std::vector<unsigned> moves;
+  w.onMessage = [&](Message& m) {
+    if (m.id == WM_MOVING || m.id == WM_MOVE) moves.push_back(m.id);
+  };
+  ASSERT_TRUE(MoveWindow(h, 120, 90, 400, 300));
+  olvex::test::Pump();
+  ASSERT_GE(moves.size(), 2u);
+  EXPECT_EQ(moves[moves.size() - 2], WM_MOVING);
+  EXPECT_EQ(moves.back(), WM_MOVE);
+  for (size_t i = 0; i < moves.size(); i += 2) EXPECT_EQ(moves[i], WM_MOVING) << "each WM_MOVE has its WM_MOVING first";
+  DestroyWindow(h);
+}
+
 }  // namespace

@@ -43,6 +43,10 @@ void HostWidget::resizeEvent(QResizeEvent* e) {
 
 void HostWidget::moveEvent(QMoveEvent* e) {
   QWidget::moveEvent(e);
+  // Qt tells only where a move ended: the window hears it as WM_MOVING, then WM_MOVE, as a
+  // dragged window would (the window hook reports the same pair).
+  // A window that goes in the first handler detaches this widget, so the second is not sent.
+  if (window_ != nullptr) window_->DispatchInput(WM_MOVING, 0, 0);
   if (window_ != nullptr) window_->DispatchInput(WM_MOVE, 0, MAKELPARAM(x(), y()));
 }
 
