@@ -14,13 +14,14 @@
 #include "platform/os/SingleInstance.h"
 #include "platform/toolkit/WindowRegistry.h"
 #include "tests/os/OsTestUtil.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/Files.h"
 
 namespace os = platform::os;
+using olvex::test::ExitCode;
 using olvex::test::TempDir;
 using olvex::test::WaitForFile;
 using ostest::ChildProgram;
-using ostest::ExitCode;
 
 namespace {
 
@@ -52,12 +53,7 @@ class InstanceChannel : public ::testing::Test {
   os::RunningCopy SecondStart(int timeoutMs = 5000) {
     const pid_t pid = os::SpawnProcess(ChildProgram(), {"ask", std::to_string(timeoutMs)});
     EXPECT_GT(pid, 0);
-    std::optional<int> status;
-    for (int i = 0; i < 2000 && !status; ++i) {
-      platform::DispatchPostedMessages();
-      status = os::WaitForChild(pid, 5);
-    }
-    return static_cast<os::RunningCopy>(ExitCode(status) - 10);
+    return static_cast<os::RunningCopy>(ExitCode(olvex::test::WaitForChildServing(pid, 10000)) - 10);
   }
 
   ostest::ScopedRuntimeDir runtime_;

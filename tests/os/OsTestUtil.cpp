@@ -1,7 +1,6 @@
 #include "tests/os/OsTestUtil.h"
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace ostest {
@@ -24,10 +23,5 @@ const std::string& MadePrivate(const olvex::test::TempDir& dir) {
 }  // namespace
 
 ScopedRuntimeDir::ScopedRuntimeDir() : env_("XDG_RUNTIME_DIR", MadePrivate(dir_)) {}
-
-int ExitCode(std::optional<int> waitStatus) {
-  if (!waitStatus || !WIFEXITED(*waitStatus)) return -1;
-  return WEXITSTATUS(*waitStatus);
-}
 
 }  // namespace ostest

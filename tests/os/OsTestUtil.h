@@ -1,8 +1,7 @@
-// Shared pieces of the OS service tests: the helper program, a private runtime folder and the
-// helper's exit code. Scratch folders, files and environment come from tests/support.
+// Shared pieces of the OS service tests: the helper program and a private runtime folder.
+// Scratch folders, files, environment and child processes come from tests/support.
 #pragma once
 
-#include <optional>
 #include <string>
 
 #include "tests/support/ScopedEnv.h"
@@ -23,8 +22,5 @@ class ScopedRuntimeDir {
   olvex::test::TempDir dir_{"os"};
   olvex::test::ScopedEnv env_;
 };
-
-// Exit code of a child that exited normally, or -1 (killed, time-out).
-int ExitCode(std::optional<int> waitStatus);
 
 }  // namespace ostest

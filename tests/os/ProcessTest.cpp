@@ -12,13 +12,14 @@
 
 #include "platform/os/LiveConsole.h"
 #include "tests/os/OsTestUtil.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/Files.h"
 
 namespace os = platform::os;
+using olvex::test::ExitCode;
 using olvex::test::ReadFileBytes;
 using olvex::test::TempDir;
 using ostest::ChildProgram;
-using ostest::ExitCode;
 
 namespace {
 
