@@ -23,13 +23,13 @@
 #include "platform/toolkit/Application.h"
 #include "platform/toolkit/ForeignWindow.h"
 #include "tests/startup/StartupTestUtil.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/EventPump.h"
 
 namespace fs = std::filesystem;
 namespace os = platform::os;
 using olvex::test::PumpFor;
 using startuptest::ProgramFolder;
-using startuptest::WaitServingEvents;
 
 namespace {
 
@@ -107,7 +107,7 @@ TEST_P(HandOver, SecondStartBringsTheRightWindowForwardAndEndsUntouched) {
 
   const pid_t second = program_.Start();
   ASSERT_GT(second, 0);
-  EXPECT_EQ(WaitServingEvents(second, 20000), 0);
+  EXPECT_EQ(olvex::test::ExitCode(olvex::test::WaitForChildServing(second, 20000)), 0);
   PumpFor(50);
 
   const std::pair<const char*, QWidget*> windows[] = {

@@ -1,16 +1,12 @@
 #include "tests/startup/StartupTestUtil.h"
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
 
 #include "platform/os/Process.h"
-#include "tests/support/EventPump.h"
 #include "tests/support/Files.h"
 
 namespace fs = std::filesystem;
@@ -72,21 +68,6 @@ void ProgramFolder::Touch(const std::string& path) const {
 pid_t ProgramFolder::Start() const {
   UseEnvironment();
   return platform::os::SpawnProcess(app_ + "/olvex-interact", {}, app_);
-}
-
-int WaitServingEvents(pid_t pid, int timeoutMs) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  std::optional<int> status;
-  while (!status && std::chrono::steady_clock::now() < end) {
-    olvex::test::PumpFor(5);
-    status = platform::os::WaitForChild(pid, 1);
-  }
-  if (!status) {
-    kill(pid, SIGKILL);
-    platform::os::WaitForChild(pid, 5000);
-    return -1;
-  }
-  return WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
 }
 
 }  // namespace startuptest

@@ -38,8 +38,4 @@ class ProgramFolder {
   olvex::test::ScopedEnv runtime_, config_, cache_, moduleLog_;
 };
 
-// Exit code of a child that exited, or -1 when it was killed or did not end in time.
-// Keeps the toolkit's loop turning meanwhile, so that this process can answer the child.
-int WaitServingEvents(pid_t pid, int timeoutMs);
-
 }  // namespace startuptest
