@@ -1,6 +1,7 @@
 #include "lobby/TenantRules.h"
 
 #include "app/BuildSettings.h"
+#include "app/HostName.h"
 #include "app/TextUtil.h"
 
 namespace lobby {
@@ -17,24 +18,18 @@ void RemoveAll(std::u16string& text, std::u16string_view what) {
   for (size_t at = text.find(what); at != std::u16string::npos; at = text.find(what)) text.erase(at, what.size());
 }
 
-bool HostChar(char32_t c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-         c == '_' || c == ':';
-}
-
-template <class View>
-bool ValidHost(View domain) {
-  if (domain.empty() || domain.size() > 253) return false;
-  for (auto c : domain) {
-    if (!HostChar(static_cast<char32_t>(static_cast<std::make_unsigned_t<decltype(c)>>(c)))) return false;
+// Host names are case-insensitive: ASCII letters are compared in lower case.
+std::u16string AsciiLower(std::u16string_view text) {
+  std::u16string out(text);
+  for (char16_t& c : out) {
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
   }
-  // "." and ".." would name folders if used as file names; they are no host either.
-  return domain.find_first_not_of('.') != View::npos;
+  return out;
 }
 
 bool ContainsAfterStart(std::u16string_view domain, const std::string& suffix) {
   if (suffix.empty()) return false;
-  const size_t at = domain.find(Utf8ToWide(suffix));
+  const size_t at = AsciiLower(domain).find(AsciiLower(Utf8ToWide(suffix)));
   return at != std::u16string_view::npos && at > 0;
 }
 
@@ -52,11 +47,12 @@ std::u16string NormalizeDomain(std::u16string_view text, std::u16string_view pro
   const size_t slash = domain.find(u'/');
   if (slash != std::u16string::npos && slash > 0) domain.resize(slash);
   if (!domain.empty() && domain.find(u'.') == std::u16string::npos) domain += productionSuffix;
-  return domain;
+  // One spelling per host, so that "Demo.Olvex.Example" is the remembered "demo.olvex.example".
+  return AsciiLower(domain);
 }
 
-bool IsValidHostName(std::u16string_view domain) { return ValidHost(domain); }
-bool IsValidHostName(std::string_view domain) { return ValidHost(domain); }
+bool IsValidHostName(std::u16string_view domain) { return IsHostName(domain); }
+bool IsValidHostName(std::string_view domain) { return IsHostName(domain); }
 
 std::optional<Environment> ChooseEnvironment(std::u16string_view domain, const BuildSettings& s) {
   if (ContainsAfterStart(domain, s.suffixTest)) return Environment::kTest;

@@ -14,15 +14,17 @@ namespace lobby {
 enum class Environment { kProduction, kSecond, kTest };
 
 // Blanks around the text, every "http://" and "https://", leading slashes and anything from
-// the first later slash are removed; a text without a dot gets the production suffix.
+// the first later slash are removed; a text without a dot gets the production suffix; ASCII
+// letters end in lower case (host names are case-insensitive).
 std::u16string NormalizeDomain(std::u16string_view text, std::u16string_view productionSuffix);
 
-// A tenant host as it may travel in a URL, a header and a file name: 1 to 253 characters of
-// ASCII letters, digits, "-", ".", "_" and ":". Refuses blanks, line breaks and anything else.
+// A tenant host as it may travel in a URL, a header and a file name: the program's one host
+// rule (app/HostName.h), the same that the request layer applies before sending.
 bool IsValidHostName(std::u16string_view domain);
 bool IsValidHostName(std::string_view domain);
 
-// The environment whose suffix occurs in the domain after its first character, tested in the
+// The environment whose suffix occurs in the domain after its first character (ASCII case
+// ignored), tested in the
 // order test, second, production (the test suffix ends with the production suffix). Both the
 // tenant window and the login window use this rule, so they agree on every domain.
 std::optional<Environment> ChooseEnvironment(std::u16string_view domain, const BuildSettings& settings);

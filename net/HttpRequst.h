@@ -358,8 +358,8 @@ std::string FormatMsTime(int64_t seconds);
 // The "Remote-Host" entry for `value`.
 HttpHeaderMap::value_type RemoteHostHeader(const std::string& value);
 
-// A host name (letters, digits, '-', '.') with an optional ":port": what may go into the
-// "Remote-Host" header and be appended to the tenant check's URL.
+// What may go into the "Remote-Host" header and be appended to the tenant check's URL: the
+// one host rule of the program (app/HostName.h), which the tenant window applies too.
 bool IsValidRemoteHost(std::string_view host);
 
 // `text` percent-encoded as one URL path segment (only unreserved characters stay).

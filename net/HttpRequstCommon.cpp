@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "app/HostName.h"
 #include "app/TextUtil.h"
 #include "net/HttpRequst.h"
 #include "net/RequestSupport.h"
@@ -25,22 +26,7 @@ std::string FormatMsTime(int64_t seconds) {
 
 HttpHeaderMap::value_type RemoteHostHeader(const std::string& value) { return {"Remote-Host", value}; }
 
-bool IsValidRemoteHost(std::string_view host) {
-  size_t colon = host.find(':');
-  std::string_view name = host.substr(0, colon);
-  if (name.empty() || name.size() > 253) return false;
-  for (char c : name) {
-    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.';
-    if (!ok) return false;
-  }
-  if (colon == std::string_view::npos) return true;
-  std::string_view port = host.substr(colon + 1);
-  if (port.empty() || port.size() > 5) return false;
-  for (char c : port) {
-    if (c < '0' || c > '9') return false;
-  }
-  return true;
-}
+bool IsValidRemoteHost(std::string_view host) { return IsHostName(host); }
 
 std::string EncodePathSegment(std::string_view text) {
   static constexpr char kHex[] = "0123456789ABCDEF";

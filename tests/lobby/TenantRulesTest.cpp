@@ -4,6 +4,7 @@
 
 #include "app/BuildSettings.h"
 #include "app/TextUtil.h"
+#include "net/HttpRequst.h"
 
 namespace lobby {
 namespace {
@@ -33,7 +34,8 @@ TEST(TenantRules, NormalizeDomainTable) {
       {u"\tschool\r\n", u"school.olvex.example"},
       {u"///school", u"school.olvex.example"},
       {u"school", u"school.olvex.example"},
-      {u"HTTPS://school", u"HTTPS:.olvex.example"},  // removal is case-sensitive
+      {u"HTTPS://school", u"https:.olvex.example"},  // removal is case-sensitive, then lower case
+      {u"Demo.Olvex.Example", u"demo.olvex.example"},  // host names are case-insensitive
       {u"a.b/c/d", u"a.b"},
       {u"   ", u""},
       {u"https://", u""},
@@ -42,13 +44,38 @@ TEST(TenantRules, NormalizeDomainTable) {
   for (const auto& c : cases) EXPECT_EQ(NormalizeDomain(c.in, prod), c.out) << WideToUtf8(c.in);
 }
 
-TEST(TenantRules, HostNamesRefuseBreaksAndBlanks) {
-  EXPECT_TRUE(IsValidHostName(std::u16string_view(u"school.olvex.example")));
-  EXPECT_TRUE(IsValidHostName(std::u16string_view(u"HTTPS:.olvex.example")));
-  EXPECT_TRUE(IsValidHostName(std::string_view("localhost:18443")));
-  const std::u16string bad[] = {u"", u"a\r\nX-Evil: 1.olvex.example", u"a b.olvex.example", u"a/b", u"..",
-                                u"学校.olvex.example", u"a?b.olvex.example", std::u16string(254, u'a')};
-  for (const auto& d : bad) EXPECT_FALSE(IsValidHostName(std::u16string_view(d))) << WideToUtf8(d);
+// The tenant window's rule is the request layer's: a domain the window lets through is one the
+// request layer sends, and the other way round.
+TEST(TenantRules, HostNamesAreWhatTheRequestLayerSends) {
+  const struct {
+    std::string domain;
+    bool ok;
+  } cases[] = {
+      {"school.olvex.example", true},
+      {"Demo.Olvex.Example", true},
+      {"localhost:18443", true},
+      {"demo.olvex.example:8443", true},
+      {"a_b.olvex.example", false},
+      {"https:.olvex.example", false},
+      {"a:b:1", false},
+      {"a:", false},
+      {"a:123456", false},
+      {"", false},
+      {"a\r\nX-Evil: 1.olvex.example", false},
+      {"a b.olvex.example", false},
+      {"a/b", false},
+      {"..", false},
+      {"学校.olvex.example", false},
+      {"a?b.olvex.example", false},
+      {"a@b.olvex.example", false},
+      {std::string(253, 'a'), true},
+      {std::string(254, 'a'), false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsValidHostName(std::string_view(c.domain)), c.ok) << c.domain;
+    EXPECT_EQ(IsValidHostName(std::u16string_view(Utf8ToWide(c.domain))), c.ok) << c.domain;
+    EXPECT_EQ(IsValidRemoteHost(c.domain), c.ok) << c.domain;
+  }
 }
 
 TEST(TenantRules, EnvironmentChoiceTable) {
@@ -66,7 +93,8 @@ TEST(TenantRules, EnvironmentChoiceTable) {
       {u".olvex.example", std::nullopt},                 // suffix at index 0 only
       {u".test.olvex.example", E::kProduction},          // production suffix at index 5
       {u"a.other.example", std::nullopt},
-      {u"A.OLVEX.EXAMPLE", std::nullopt},                // case-sensitive
+      {u"A.OLVEX.EXAMPLE", E::kProduction},              // host names ignore case
+      {u"a.Test.Olvex.Example", E::kTest},
   };
   for (const auto& c : cases) EXPECT_EQ(ChooseEnvironment(c.domain, s), c.env) << WideToUtf8(c.domain);
 }
