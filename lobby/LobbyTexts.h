@@ -9,6 +9,11 @@ inline constexpr const char16_t* kDisplayedVersion = u"1.0.5.0";
 
 inline constexpr const char16_t* kNoInitFile = u"用户配置文件不存在，请重新安装";
 inline constexpr const char16_t* kOffline = u"网络连接异常，请检查后重试";
+// A request that got no answer (the transfer failed, or nothing came in time): never shown as
+// a refusal of what the user typed.
+inline constexpr const char16_t* kTransferFailed = u"进入Tovana失败，请检查网络设置";
+// A settings write of the login window failed; the choice shown is the one still stored.
+inline constexpr const char16_t* kSettingsNotSaved = u"设置未能保存：无法写入配置文件，请检查配置文件夹的权限";
 inline constexpr const char16_t* kPhoneEmpty = u"手机号不能为空";
 inline constexpr const char16_t* kPhoneFormat = u"手机号格式不正确，请重新输入";
 inline constexpr const char16_t* kCodeEmpty = u"验证码不能为空";

@@ -41,16 +41,44 @@ NextStep AfterSecondLoginAnswer(bool ok, LoginMode mode) {
   return mode == LoginMode::kPassword ? NextStep::kLoginByPassword : NextStep::kLoginByCode;
 }
 
-bool LoginGate::TryBeginSms() {
-  if (m_bSms) return false;
-  m_bSms = true;
+bool LoginGate::TryBegin(Track track) {
+  TrackState& s = State(track);
+  if (s.busy) return false;
+  s = TrackState{};
+  s.busy = true;
   return true;
 }
 
 bool LoginGate::TryBeginLogin(LoginMode mode) {
-  if (m_bLogin) return false;
-  m_bLogin = true;
+  if (!TryBegin(Track::kLogin)) return false;
   m_mode = mode;
+  return true;
+}
+
+uint64_t LoginGate::NextRequest(Track track) {
+  TrackState& s = State(track);
+  if (!s.busy) return 0;
+  s.live = ++m_lastTag;
+  s.answered = false;
+  return s.live;
+}
+
+std::optional<Track> LoginGate::RequestEnded(uint64_t tag) {
+  if (m_running == tag) m_running = 0;
+  for (Track track : {Track::kSms, Track::kLogin}) {
+    const TrackState& s = State(track);
+    if (s.busy && s.live == tag && !s.answered) {
+      End(track);
+      return track;
+    }
+  }
+  return std::nullopt;
+}
+
+bool LoginGate::Accept(Track track) {
+  TrackState& s = State(track);
+  if (!s.busy || s.live == 0 || s.answered || m_running != s.live) return false;
+  s.answered = true;
   return true;
 }
 

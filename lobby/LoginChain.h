@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace lobby {
@@ -33,28 +34,63 @@ NextStep AfterUserHasLogin(bool hasToken, LoginMode mode);
 // What follows the user's answer to the second-login question (OK or Cancel).
 NextStep AfterSecondLoginAnswer(bool ok, LoginMode mode);
 
-// One SMS request and one login chain at a time. A request that fails in transfer reports
-// nothing, so each busy state also ends by a watchdog: the window calls Expire after
-// kWatchdogMs without a step of that chain.
+// The two things the login window waits for: an SMS code, and a login chain (second-login
+// check to user information).
+enum class Track { kSms, kLogin };
+
+// One SMS request and one login chain at a time, and which answers belong to them.
+//
+// Every request the window queues for a track gets a fresh tag, and the worker reports when
+// it starts and ends that request (TrackedRequest.h); the window's answers arrive in between.
+// So an answer counts only while its track still waits for exactly that request: a late answer
+// of an attempt that the watchdog gave up, or of a step already answered, is dropped. A request
+// that ends without an answer (its exchange failed; most requests then post nothing) ends its
+// track at once. The watchdog remains for a worker that never gets round to the request: the
+// window calls Expire after kWatchdogMs without an answer, for that track alone.
 class LoginGate {
  public:
   static constexpr int kWatchdogMs = 30000;
 
-  bool TryBeginSms();
-  void EndSms() { m_bSms = false; }
-  bool SmsBusy() const { return m_bSms; }
+  bool TryBeginSms() { return TryBegin(Track::kSms); }
+  void EndSms() { End(Track::kSms); }
+  bool SmsBusy() const { return Busy(Track::kSms); }
 
   bool TryBeginLogin(LoginMode mode);
-  void EndLogin() { m_bLogin = false; }
-  bool LoginBusy() const { return m_bLogin; }
+  void EndLogin() { End(Track::kLogin); }
+  bool LoginBusy() const { return Busy(Track::kLogin); }
   LoginMode Mode() const { return m_mode; }
 
-  bool Busy() const { return m_bSms || m_bLogin; }
-  void Expire() { m_bSms = m_bLogin = false; }
+  bool Busy() const { return SmsBusy() || LoginBusy(); }
+  bool Busy(Track track) const { return State(track).busy; }
+
+  // The tag of the next request of a busy track (0 when the track is not busy); the request
+  // before it no longer counts.
+  uint64_t NextRequest(Track track);
+  // The worker started the request `tag`: the answers that arrive until it ends are its own.
+  void RequestStarted(uint64_t tag) { m_running = tag; }
+  // The worker ended the request `tag`. The track whose live request it was, when that request
+  // gave no answer: that track has ended (the exchange failed).
+  std::optional<Track> RequestEnded(uint64_t tag);
+  // An answer for `track` arrived: true when it answers the track's live request (which then
+  // counts as answered), false for an answer to drop.
+  bool Accept(Track track);
+  // The watchdog of `track` fired: it ends, and answers to its requests are dropped.
+  void Expire(Track track) { End(track); }
 
  private:
-  bool m_bSms = false;
-  bool m_bLogin = false;
+  struct TrackState {
+    bool busy = false;
+    uint64_t live = 0;  // tag of the request the track waits for; 0: none
+    bool answered = false;
+  };
+  TrackState& State(Track track) { return m_tracks[track == Track::kSms ? 0 : 1]; }
+  const TrackState& State(Track track) const { return m_tracks[track == Track::kSms ? 0 : 1]; }
+  bool TryBegin(Track track);
+  void End(Track track) { State(track) = TrackState{}; }
+
+  TrackState m_tracks[2];
+  uint64_t m_lastTag = 0;
+  uint64_t m_running = 0;  // the request the worker runs now, as far as the window heard
   LoginMode m_mode = LoginMode::kCode;
 };
 

@@ -2,6 +2,7 @@
 
 #include "app/GlobalData.h"
 #include "chat/TIM.h"
+#include "lobby/KeyringQueue.h"
 #include "meeting/Routine.h"
 #include "net/HttpUtil.h"
 #include "net/ThreadPool.h"
@@ -13,6 +14,7 @@ LoginServices::LoginServices() {
   Singleton<CRoutine>::GetInstance();
   Singleton<CGlobalData>::GetInstance();
   Singleton<CTim>::GetInstance();
+  lobby::CKeyringQueue::GetInstance();
 }
 
 LoginServices::~LoginServices() {
@@ -21,6 +23,7 @@ LoginServices::~LoginServices() {
   Singleton<CRoutine>::DestroyInstance();
   Singleton<CGlobalData>::DestroyInstance();
   Singleton<CTim>::DestroyInstance();
+  lobby::CKeyringQueue::DestroyInstance();
 }
 
 void LoginServices::StopQueues() {
@@ -28,4 +31,6 @@ void LoginServices::StopQueues() {
   CDownloadQueue::DestroyInstance();
   if (auto* q = CRequestQueue::Peek()) q->Shutdown();
   CRequestQueue::DestroyInstance();
+  if (auto* q = lobby::CKeyringQueue::Peek()) q->Shutdown();
+  lobby::CKeyringQueue::DestroyInstance();
 }

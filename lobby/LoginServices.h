@@ -9,10 +9,12 @@
 //     4. the meeting-SDK driver CRoutine
 //     5. the program-wide record CGlobalData
 //     6. the IM wrapper CTim
+//     7. the keyring queue (one worker: keyring calls never run on the UI thread)
 //   ended:
-//     StopQueues (the window's destruction, before the message loop ends): the download queue
-//       and then the request queue are shut down (bounded wait per worker) and deleted;
-//     destructor (the window object's deletion): whatever still exists of 2 to 6, in the
+//     StopQueues (the window's destruction, before the message loop ends): the download queue,
+//       the request queue and then the keyring queue are shut down (bounded wait per worker)
+//       and deleted;
+//     destructor (the window object's deletion): whatever still exists of 2 to 7, in the
 //       order of creation. So the meeting SDK and the IM SDK are cleaned up only when the
 //       login window's object goes.
 // A service that already exists (a test, a second login window) is kept, not made again.

@@ -119,10 +119,16 @@ bool SecretServiceKeyStore::Clear() {
   return true;
 }
 
+namespace {
+IKeyStore* g_testStore = nullptr;
+}  // namespace
+
 IKeyStore& DefaultKeyStore() {
   static SecretServiceKeyStore store;
-  return store;
+  return g_testStore != nullptr ? *g_testStore : store;
 }
+
+void SetKeyStoreForTesting(IKeyStore* store) { g_testStore = store; }
 
 std::string PasswordVault::Protect(std::u16string_view password) {
   if (password.empty()) return {};

@@ -28,6 +28,8 @@ class SecretServiceKeyStore : public IKeyStore {
 };
 
 IKeyStore& DefaultKeyStore();
+// Test seam: DefaultKeyStore returns `store` (null: the Secret Service again). UI thread only.
+void SetKeyStoreForTesting(IKeyStore* store);
 
 class PasswordVault {
  public:

@@ -3,14 +3,15 @@
 // StartWndLogin.cpp).
 #include "lobby/StartWnd.h"
 
-#include <filesystem>
+#include <optional>
 
 #include "app/GlobalData.h"
-#include "app/IniFile.h"
 #include "app/Log.h"
 #include "app/TextUtil.h"
 #include "lobby/LobbyTexts.h"
 #include "lobby/LobbyUi.h"
+#include "lobby/KeyringQueue.h"
+#include "lobby/LoginSettings.h"
 #include "lobby/PasswordVault.h"
 #include "lobby/TenantHistory.h"
 #include "lobby/TenantRules.h"
@@ -24,18 +25,10 @@ using namespace platform;
 
 namespace {
 
-constexpr const char16_t* kAppConfig = u"appconfig.ini";
-constexpr const char16_t* kSettingSection = u"setting";
 constexpr const char16_t* kCodeLoginBtn = u"verification.code.login.btn";
 constexpr const char16_t* kPwdLoginBtn = u"login.btn";
 constexpr COLOR kEnabledColor = 0xff32c27c;
 constexpr COLOR kDisabledColor = 0xff656565;
-
-CIniFile AppConfig() {
-  CIniFile ini(kAppConfig);
-  ini.SetSection(kSettingSection);
-  return ini;
-}
 
 std::u16string TextOf(CControlUI* c) { return c != nullptr ? c->GetText() : std::u16string(); }
 
@@ -67,19 +60,37 @@ void CStartWnd::InitWindow() {
   m_pRememberPwdOption = FindControlAs<COptionUI>(u"remember.pwd.option");
   EnableLoginButton(kPwdLoginBtn, false);
 
-  if (std::filesystem::exists(lobby::ModuleFilePath(kAppConfig))) {
-    const CIniFile ini = AppConfig();
-    const std::u16string phone = ini.ReadString(u"phone.number");
-    if (m_pPhoneEdit1 != nullptr) m_pPhoneEdit1->SetText(phone);
-    if (m_pPhoneEdit2 != nullptr) m_pPhoneEdit2->SetText(phone);
-    const bool remember = ini.ReadInt(u"save.pwd", 0) == 1;
-    // The stored password counts only while the user wants it remembered.
-    if (remember && m_pPwdEdit != nullptr) {
-      m_pPwdEdit->SetText(lobby::PasswordVault(lobby::DefaultKeyStore()).Unprotect(WideToUtf8(ini.ReadString(u"password"))));
+  if (const std::optional<lobby::StoredLogin> stored = lobby::ReadStoredLogin()) {
+    if (m_pPhoneEdit1 != nullptr) m_pPhoneEdit1->SetText(stored->phone);
+    if (m_pPhoneEdit2 != nullptr) m_pPhoneEdit2->SetText(stored->phone);
+    // The stored password counts only while the user wants it remembered. Opening it needs the
+    // keyring, which may ask the user to unlock it: that runs on the keyring's worker, and the
+    // password is filled in when it comes back (OnPasswordOpened).
+    if (stored->remember && m_pPwdEdit != nullptr && !stored->passwordBlob.empty()) {
+      lobby::QueueKeyringJob(std::make_unique<lobby::UnprotectPasswordJob>(lobby::DefaultKeyStore(), stored->passwordBlob,
+                                                                           GetHWND(), WM_PASSWORD_OPENED));
     }
-    if (m_pRememberPwdOption != nullptr) m_pRememberPwdOption->Selected(remember, false);
+    if (m_pRememberPwdOption != nullptr) m_pRememberPwdOption->Selected(stored->remember, false);
   }
   RefreshLoginButtons();
+}
+
+void CStartWnd::OnPasswordOpened(std::unique_ptr<lobby::OpenedPassword> password) {
+  // Typed meanwhile, or no longer wanted: what the user did wins.
+  if (m_pPwdEdit == nullptr || !m_pPwdEdit->GetText().empty()) return;
+  if (m_pRememberPwdOption == nullptr || !m_pRememberPwdOption->IsSelected()) return;
+  m_pPwdEdit->SetText(password->text);
+  RefreshLoginButtons();
+}
+
+void CStartWnd::OnPasswordProtected(std::unique_ptr<lobby::ProtectedPassword> password) {
+  // Empty: no keyring could be reached, so nothing is remembered. Unticked meanwhile: the
+  // user no longer wants it.
+  if (password->blob.empty() || m_pRememberPwdOption == nullptr || !m_pRememberPwdOption->IsSelected()) return;
+  if (!lobby::StorePasswordBlob(password->blob)) {
+    WriteLog(kLogModule, "StartWnd", __LINE__, 2, "CStartWnd: the password could not be remembered");
+    ShowBox(lobby::texts::kSettingsNotSaved);
+  }
 }
 
 void CStartWnd::ShowBox(const std::u16string& text) { lobby::ShowBox(GetHWND(), text); }
@@ -120,12 +131,14 @@ void CStartWnd::OnTabSelected(bool codeTab) {
   SendMessage(GetHWND(), WM_MOUSEMOVE, 0, 0);
 }
 
+// Unticking forgets the password at once, not only at the next login. When the choice cannot
+// be written, the option goes back to what is stored, and the user is told.
 void CStartWnd::OnRememberPasswordChanged() {
   const bool on = m_pRememberPwdOption->IsSelected();
-  CIniFile ini = AppConfig();
-  ini.WriteInt(u"save.pwd", on ? 1 : 0);
-  // Unticking forgets the password at once, not only at the next login.
-  if (!on) ini.WriteString(u"password", u"");
+  if (lobby::StoreRememberChoice(on)) return;
+  WriteLog(kLogModule, "StartWnd", __LINE__, 2, "CStartWnd: save.pwd could not be written to appconfig.ini");
+  m_pRememberPwdOption->Selected(!on, false);
+  ShowBox(lobby::texts::kSettingsNotSaved);
 }
 
 void CStartWnd::OnReturn(CControlUI* sender) {
@@ -218,7 +231,10 @@ void CStartWnd::OnTimer(unsigned id) {
       FocusFirstEmpty(m_pPhoneEdit2, m_pPwdEdit);
       return;
     case kTimerWatchdog:
-      OnWatchdog();
+      OnWatchdog(lobby::Track::kLogin);
+      return;
+    case kTimerSmsWatchdog:
+      OnWatchdog(lobby::Track::kSms);
       return;
     default:
       return;
@@ -227,7 +243,7 @@ void CStartWnd::OnTimer(unsigned id) {
 
 LRESULT CStartWnd::HandleMessage(Message& msg) {
   // Timer 4 (the meeting overlays' layout) and unknown ids go on to the base.
-  if (msg.id == WM_TIMER && msg.wParam != kTimerLayout && msg.wParam >= kTimerCountdown && msg.wParam <= kTimerWatchdog) {
+  if (msg.id == WM_TIMER && msg.wParam != kTimerLayout && msg.wParam >= kTimerCountdown && msg.wParam <= kTimerSmsWatchdog) {
     OnTimer(static_cast<unsigned>(msg.wParam));
     return 0;
   }
@@ -251,6 +267,12 @@ LRESULT CStartWnd::HandleCustomMessage(Message& msg, bool& handled) {
     case WM_SASS_USER_INFO: if (auto r = msg.Take<SassUserInfoResult>()) OnUserInfo(std::move(r)); return 0;
     case WM_LOGOUT: OnLogout(msg.Take<LogoutResult>()); return 0;  // no record: the logout failed
     case WM_UPDATE_INFO: if (auto r = msg.Take<UpdateInfoResult>()) OnUpdateInfo(std::move(r)); return 0;
+    case WM_REQUEST_STARTED: m_gate.RequestStarted(msg.wParam); return 0;
+    case WM_REQUEST_ENDED: OnRequestEnded(msg.wParam); return 0;
+    case WM_PASSWORD_OPENED: if (auto r = msg.Take<lobby::OpenedPassword>()) OnPasswordOpened(std::move(r)); return 0;
+    case WM_PASSWORD_PROTECTED:
+      if (auto r = msg.Take<lobby::ProtectedPassword>()) OnPasswordProtected(std::move(r));
+      return 0;
     default: break;
   }
   return WindowImplBase::HandleCustomMessage(msg, handled);

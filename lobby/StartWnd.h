@@ -17,6 +17,7 @@
 #include "lobby/LoginRules.h"
 #include "lobby/LoginServices.h"
 #include "net/Messages.h"
+#include "net/ThreadPool.h"
 #include "platform/toolkit/WindowImplBase.h"
 
 struct CompanyInfoResult;
@@ -28,6 +29,11 @@ struct UpdateInfoResult;
 struct UserHasLoginResult;
 struct UserSigResult;
 
+namespace lobby {
+struct OpenedPassword;
+struct ProtectedPassword;
+}  // namespace lobby
+
 namespace platform {
 class CButtonUI;
 class COptionUI;
@@ -36,17 +42,26 @@ class COptionUI;
 // Messages of the login window that only it defines (the request results are in net/Messages.h).
 inline constexpr unsigned WM_LOAD_TENANT = platform::WM_USER + 1;
 inline constexpr unsigned WM_INIT_MEETING_AND_IM = platform::WM_USER + 2;
+inline constexpr unsigned WM_REQUEST_STARTED = platform::WM_USER + 14;     // wParam: tag (TrackedRequest.h)
+inline constexpr unsigned WM_REQUEST_ENDED = platform::WM_USER + 15;       // wParam: tag
+inline constexpr unsigned WM_PASSWORD_OPENED = platform::WM_USER + 16;     // lobby::OpenedPassword
+inline constexpr unsigned WM_PASSWORD_PROTECTED = platform::WM_USER + 17;  // lobby::ProtectedPassword
 static_assert(MessageNumbersDistinct({WM_LOAD_TENANT, WM_INIT_MEETING_AND_IM, WM_LOGO_READY, WM_COMPANY_INFO,
                                       WM_SEND_VERIFICATION_CODE, WM_USER_HAS_LOGIN, WM_LOGIN_BY_VERIFICATION_CODE,
-                                      WM_LOGIN_BY_PWD, WM_USER_SIG, WM_SASS_USER_INFO, WM_LOGOUT, WM_UPDATE_INFO}),
+                                      WM_LOGIN_BY_PWD, WM_USER_SIG, WM_SASS_USER_INFO, WM_LOGOUT, WM_UPDATE_INFO,
+                                      WM_REQUEST_STARTED, WM_REQUEST_ENDED, WM_PASSWORD_OPENED, WM_PASSWORD_PROTECTED}),
               "two messages of the login window share a number");
 
 class CStartWnd : public platform::WindowImplBase, public Singleton<CStartWnd> {
  public:
   // Timers: 1 SMS countdown, 2 / 3 focus after a tab switch, 4 the meeting overlays' layout,
-  // 5 focus after LoadTenant, 6 the watchdog of a request that never answers.
+  // 5 focus after LoadTenant, 6 / 7 the watchdogs of a login step / an SMS request that never
+  // answers.
   static constexpr unsigned kTimerCountdown = 1, kTimerFocusCode = 2, kTimerFocusPwd = 3, kTimerLayout = 4,
-                            kTimerFocusTenant = 5, kTimerWatchdog = 6;
+                            kTimerFocusTenant = 5, kTimerWatchdog = 6, kTimerSmsWatchdog = 7;
+
+  // How long a tracked request may go without an answer (a test seam; UI thread only).
+  static inline int s_watchdogMs = lobby::LoginGate::kWatchdogMs;
 
   CStartWnd() = default;
   ~CStartWnd() override = default;
@@ -94,6 +109,9 @@ class CStartWnd : public platform::WindowImplBase, public Singleton<CStartWnd> {
                               const std::u16string& button);
   void OnTabSelected(bool codeTab);
   void OnRememberPasswordChanged();
+  void OnPasswordOpened(std::unique_ptr<lobby::OpenedPassword> password);
+  void OnPasswordProtected(std::unique_ptr<lobby::ProtectedPassword> password);
+  void RememberPasswordAfterLogin(const std::u16string& password);
   void OnReturn(platform::CControlUI* sender);
   void OnSwitchTenants();
   void OnFindPassword();
@@ -112,10 +130,14 @@ class CStartWnd : public platform::WindowImplBase, public Singleton<CStartWnd> {
   void OnUserSig(std::unique_ptr<UserSigResult> result);
   void OnUserInfo(std::unique_ptr<SassUserInfoResult> result);
   void OnLogout(std::unique_ptr<LogoutResult> result);
-  void OnWatchdog();
+  void OnRequestEnded(uint64_t tag);
+  void OnWatchdog(lobby::Track track);
   void ApplyCountdown(const lobby::CountdownStep& step);
-  void ArmWatchdog();
-  void EndLoginAttempt();
+  // Queues a request for a busy track, tagged and under that track's watchdog; false (and the
+  // track ended) when it could not be queued.
+  bool QueueTracked(lobby::Track track, std::unique_ptr<IRequestBase> request);
+  void EndTrack(lobby::Track track);
+  void EndLoginAttempt() { EndTrack(lobby::Track::kLogin); }
   void QueueLogin(lobby::NextStep step, const std::string& phone, const std::string& secret);
   void HandOver();
   void StoreLogin(const LoginResult& result);

@@ -1,16 +1,21 @@
 // The login window's login chain: the SMS code with its countdown, the second-login check, the
 // login by code or password, the IM signature, the user information and the hand-over to the
-// class list. Each step is queued only after the result of the one before has arrived.
+// class list. Each step is queued only after the result of the one before has arrived; every
+// request of the chain runs tracked (LoginGate, TrackedRequest), so a request that got no
+// answer is reported at once as a failed transfer and a late answer of an abandoned attempt is
+// dropped. The login stays busy from the second-login check to the hand-over.
 #include "app/GlobalData.h"
-#include "app/IniFile.h"
 #include "app/Log.h"
 #include "app/TextUtil.h"
 #include "chat/TIM.h"
+#include "lobby/KeyringQueue.h"
 #include "lobby/LobbyTexts.h"
 #include "lobby/LobbyUi.h"
+#include "lobby/LoginSettings.h"
 #include "lobby/MeetingListWnd.h"
 #include "lobby/PasswordVault.h"
 #include "lobby/StartWnd.h"
+#include "lobby/TrackedRequest.h"
 #include "meeting/Routine.h"
 #include "net/HttpRequst.h"
 #include "platform/os/Network.h"
@@ -18,20 +23,58 @@
 #include "platform/toolkit/OptionUI.h"
 
 using namespace platform;
+using lobby::Track;
 
 namespace {
 
 std::u16string TextOf(CControlUI* c) { return c != nullptr ? c->GetText() : std::u16string(); }
 
-CIniFile AppConfig() {
-  CIniFile ini(u"appconfig.ini");
-  ini.SetSection(u"setting");
-  return ini;
+unsigned WatchdogOf(Track track) {
+  return track == Track::kSms ? CStartWnd::kTimerSmsWatchdog : CStartWnd::kTimerWatchdog;
 }
+
+const char* NameOf(Track track) { return track == Track::kSms ? "SMS code" : "login"; }
 
 }  // namespace
 
-void CStartWnd::ArmWatchdog() { SetTimer(kTimerWatchdog, lobby::LoginGate::kWatchdogMs); }
+bool CStartWnd::QueueTracked(Track track, std::unique_ptr<IRequestBase> request) {
+  const uint64_t tag = m_gate.NextRequest(track);
+  if (tag == 0) return false;
+  SetTimer(WatchdogOf(track), s_watchdogMs);
+  if (QueueHttpRequest(std::make_unique<TrackedRequest>(GetHWND(), WM_REQUEST_STARTED, WM_REQUEST_ENDED, tag,
+                                                        std::move(request)))) {
+    return true;
+  }
+  EndTrack(track);
+  return false;
+}
+
+void CStartWnd::EndTrack(Track track) {
+  if (track == Track::kSms) m_gate.EndSms();
+  else m_gate.EndLogin();
+  KillTimer(WatchdogOf(track));
+  RefreshLoginButtons();
+}
+
+// The request ended without an answer: its exchange failed (the requests of the chain that post
+// only on success then post nothing at all).
+void CStartWnd::OnRequestEnded(uint64_t tag) {
+  const std::optional<Track> failed = m_gate.RequestEnded(tag);
+  if (!failed) return;
+  WriteLog(kLogModule, "StartWnd", __LINE__, 2, "CStartWnd: the %s request got no answer", NameOf(*failed));
+  EndTrack(*failed);
+  ShowBox(lobby::texts::kTransferFailed);
+}
+
+// Nothing came in time for this track: the user is told, and only this track is freed.
+void CStartWnd::OnWatchdog(Track track) {
+  KillTimer(WatchdogOf(track));
+  if (!m_gate.Busy(track)) return;
+  WriteLog(kLogModule, "StartWnd", __LINE__, 2, "CStartWnd: the %s request did not answer in time", NameOf(track));
+  m_gate.Expire(track);
+  RefreshLoginButtons();
+  ShowBox(lobby::texts::kTransferFailed);
+}
 
 void CStartWnd::SendVerificationCode() {
   const std::u16string phone = TextOf(m_pPhoneEdit1);
@@ -41,12 +84,8 @@ void CStartWnd::SendVerificationCode() {
     return;
   }
   if (!m_gate.TryBeginSms()) return;
-  if (m_pVerificationCodeBtn != nullptr) m_pVerificationCodeBtn->SetEnabled(false);
-  ArmWatchdog();
-  if (!QueueHttpRequest(std::make_unique<SendVerificationCodeReq>(RequestContext::FromGlobalData(), WideToUtf8(phone)))) {
-    m_gate.EndSms();
-    RefreshLoginButtons();
-  }
+  RefreshLoginButtons();
+  QueueTracked(Track::kSms, std::make_unique<SendVerificationCodeReq>(RequestContext::FromGlobalData(), WideToUtf8(phone)));
 }
 
 void CStartWnd::ApplyCountdown(const lobby::CountdownStep& step) {
@@ -72,10 +111,9 @@ void CStartWnd::LoginByCode() {
   ApplyCountdown(lobby::CountdownStop());
   KillTimer(kTimerCountdown);
   RefreshLoginButtons();
-  ArmWatchdog();
   auto req = std::make_unique<UserHasLoginReq>(RequestContext::FromGlobalData(), WideToUtf8(phone));
   req->m_strCheckCode = WideToUtf8(code);
-  if (!QueueHttpRequest(std::move(req))) EndLoginAttempt();
+  QueueTracked(Track::kLogin, std::move(req));
 }
 
 void CStartWnd::LoginByPassword() {
@@ -92,37 +130,14 @@ void CStartWnd::LoginByPassword() {
   }
   if (!m_gate.TryBeginLogin(lobby::LoginMode::kPassword)) return;
   RefreshLoginButtons();
-  ArmWatchdog();
   auto req = std::make_unique<UserHasLoginReq>(RequestContext::FromGlobalData(), WideToUtf8(phone));
   req->m_strPassword = WideToUtf8(password);
-  if (!QueueHttpRequest(std::move(req))) EndLoginAttempt();
-}
-
-void CStartWnd::EndLoginAttempt() {
-  m_gate.EndLogin();
-  if (!m_gate.Busy()) KillTimer(kTimerWatchdog);
-  RefreshLoginButtons();
-}
-
-void CStartWnd::OnWatchdog() {
-  KillTimer(kTimerWatchdog);
-  WriteLog(kLogModule, "StartWnd", __LINE__, 2, "CStartWnd: a request did not answer, buttons enabled again");
-  m_gate.Expire();
-  RefreshLoginButtons();
-}
-
-void CStartWnd::QueueLogin(lobby::NextStep step, const std::string& phone, const std::string& secret) {
-  std::unique_ptr<IRequestBase> req;
-  if (step == lobby::NextStep::kLoginByPassword) req = std::make_unique<LoginByPWDReq>(RequestContext::FromGlobalData(), phone, secret);
-  else req = std::make_unique<LoginByVerificationCodeReq>(RequestContext::FromGlobalData(), phone, secret);
-  ArmWatchdog();
-  if (!QueueHttpRequest(std::move(req))) EndLoginAttempt();
+  QueueTracked(Track::kLogin, std::move(req));
 }
 
 void CStartWnd::OnSendVerificationCodeResult(std::unique_ptr<SendVerificationCodeResult> r) {
-  m_gate.EndSms();
-  if (!m_gate.Busy()) KillTimer(kTimerWatchdog);
-  RefreshLoginButtons();
+  if (!m_gate.Accept(Track::kSms)) return;
+  EndTrack(Track::kSms);
   const lobby::Verdict v = lobby::JudgeResult(lobby::ResultKind::kSmsCode, r->code, r->message);
   if (v.success) {
     SetTimer(kTimerCountdown, 1000);
@@ -133,20 +148,27 @@ void CStartWnd::OnSendVerificationCodeResult(std::unique_ptr<SendVerificationCod
 }
 
 void CStartWnd::OnUserHasLogin(std::unique_ptr<UserHasLoginResult> r) {
+  if (!m_gate.Accept(Track::kLogin)) return;
   const lobby::LoginMode mode = lobby::ModeOf(r->password);
   lobby::NextStep next = lobby::AfterUserHasLogin(r->hasToken, mode);
   if (next == lobby::NextStep::kAskSecondLogin) {
     // The question waits for the user, not for the back end: no watchdog meanwhile.
     KillTimer(kTimerWatchdog);
     const int answer = lobby::ShowBox(GetHWND(), lobby::texts::kSecondLogin, MB_OKCANCEL);
-    if (m_gate.Busy()) ArmWatchdog();
     next = lobby::AfterSecondLoginAnswer(answer == IDOK, mode);
   }
-  if (next == lobby::NextStep::kStop) {
+  if (next == lobby::NextStep::kStop || !m_gate.LoginBusy()) {
     EndLoginAttempt();
     return;
   }
-  QueueLogin(next, r->username, mode == lobby::LoginMode::kPassword ? r->password : r->checkCode);
+  const std::string& secret = mode == lobby::LoginMode::kPassword ? r->password : r->checkCode;
+  std::unique_ptr<IRequestBase> req;
+  if (next == lobby::NextStep::kLoginByPassword) {
+    req = std::make_unique<LoginByPWDReq>(RequestContext::FromGlobalData(), r->username, secret);
+  } else {
+    req = std::make_unique<LoginByVerificationCodeReq>(RequestContext::FromGlobalData(), r->username, secret);
+  }
+  QueueTracked(Track::kLogin, std::move(req));
 }
 
 void CStartWnd::StoreLogin(const LoginResult& r) {
@@ -154,61 +176,78 @@ void CStartWnd::StoreLogin(const LoginResult& r) {
   g->m_strPhone = r.phone;
   g->m_strToken = r.token;
   g->m_strTokenBase64 = Base64Encode(r.token.data(), r.token.size());
+  // The phone number is a convenience for the next start: the login goes on without it.
+  if (!lobby::StorePhone(Utf8ToWide(r.phone))) {
+    WriteLog(kLogModule, "StartWnd", __LINE__, 2, "CStartWnd: the phone number could not be written to appconfig.ini");
+  }
 }
 
 LRESULT CStartWnd::OnLoginByCodeResult(std::unique_ptr<LoginResult> r) {
+  if (!m_gate.Accept(Track::kLogin)) return 0;
   const lobby::Verdict v = lobby::JudgeResult(lobby::ResultKind::kLoginByCode, r->code, r->message);
-  m_gate.EndLogin();
-  if (!m_gate.Busy()) KillTimer(kTimerWatchdog);
   if (!v.success) {
+    EndLoginAttempt();
     ShowBox(v.box);
-  } else {
-    KillTimer(kTimerCountdown);
-    AppConfig().WriteString(u"phone.number", Utf8ToWide(r->phone));
-    StoreLogin(*r);
-    if (m_pVerificationCodeBtn != nullptr) {
-      m_pVerificationCodeBtn->SetText(lobby::texts::kSmsGet);
-      m_pVerificationCodeBtn->SetUserData(u"");
-    }
-    QueueHttpRequest(std::make_unique<UserSigReq>(RequestContext::FromGlobalData()));
+    return 0;
   }
-  RefreshLoginButtons();
+  KillTimer(kTimerCountdown);
+  StoreLogin(*r);
+  if (m_pVerificationCodeBtn != nullptr) {
+    m_pVerificationCodeBtn->SetText(lobby::texts::kSmsGet);
+    m_pVerificationCodeBtn->SetUserData(u"");
+  }
+  QueueTracked(Track::kLogin, std::make_unique<UserSigReq>(RequestContext::FromGlobalData()));
   return 0;
 }
 
 LRESULT CStartWnd::OnLoginByPwdResult(std::unique_ptr<LoginResult> r) {
-  const lobby::Verdict v = lobby::JudgeResult(lobby::ResultKind::kLoginByPwd, r->code, r->message);
-  m_gate.EndLogin();
-  if (!m_gate.Busy()) KillTimer(kTimerWatchdog);
-  if (!v.success) {
-    ShowBox(v.box);
-  } else {
-    CIniFile ini = AppConfig();
-    ini.WriteString(u"phone.number", Utf8ToWide(r->phone));
-    std::string blob;
-    if (m_pRememberPwdOption != nullptr && m_pRememberPwdOption->IsSelected()) {
-      // Empty when no keyring is reachable: then nothing is remembered.
-      blob = lobby::PasswordVault(lobby::DefaultKeyStore()).Protect(Utf8ToWide(r->credential));
-    }
-    ini.WriteString(u"password", Utf8ToWide(blob));
-    StoreLogin(*r);
-    QueueHttpRequest(std::make_unique<UserSigReq>(RequestContext::FromGlobalData()));
+  if (!m_gate.Accept(Track::kLogin)) return 0;
+  if (r->transferFailed) {
+    // No answer is no refusal: the password may well be right.
+    EndLoginAttempt();
+    ShowBox(lobby::texts::kTransferFailed);
+    return 0;
   }
-  RefreshLoginButtons();
+  const lobby::Verdict v = lobby::JudgeResult(lobby::ResultKind::kLoginByPwd, r->code, r->message);
+  if (!v.success) {
+    EndLoginAttempt();
+    ShowBox(v.box);
+    return 0;
+  }
+  StoreLogin(*r);
+  RememberPasswordAfterLogin(Utf8ToWide(r->credential));
+  QueueTracked(Track::kLogin, std::make_unique<UserSigReq>(RequestContext::FromGlobalData()));
   return 0;
 }
 
+// The old password goes at once; the new one is protected on the keyring's worker and stored
+// when it comes back (OnPasswordProtected), while the login goes on.
+void CStartWnd::RememberPasswordAfterLogin(const std::u16string& password) {
+  if (!lobby::StorePasswordBlob("")) {
+    WriteLog(kLogModule, "StartWnd", __LINE__, 2, "CStartWnd: the stored password could not be replaced");
+    ShowBox(lobby::texts::kSettingsNotSaved);
+    return;
+  }
+  if (m_pRememberPwdOption == nullptr || !m_pRememberPwdOption->IsSelected()) return;
+  lobby::QueueKeyringJob(std::make_unique<lobby::ProtectPasswordJob>(lobby::DefaultKeyStore(), password, GetHWND(),
+                                                                     WM_PASSWORD_PROTECTED));
+}
+
 void CStartWnd::OnUserSig(std::unique_ptr<UserSigResult> r) {
+  if (!m_gate.Accept(Track::kLogin)) return;
   const lobby::Verdict v = lobby::JudgeResult(lobby::ResultKind::kUserSig, r->code, r->message);
   if (!v.success) {
+    EndLoginAttempt();
     ShowBox(v.box);
     return;
   }
   Singleton<CGlobalData>::GetInstance()->m_strUserSig = r->userSig;
-  QueueHttpRequest(std::make_unique<SassUserInfoReq>(RequestContext::FromGlobalData()));
+  QueueTracked(Track::kLogin, std::make_unique<SassUserInfoReq>(RequestContext::FromGlobalData()));
 }
 
 void CStartWnd::OnUserInfo(std::unique_ptr<SassUserInfoResult> r) {
+  if (!m_gate.Accept(Track::kLogin)) return;
+  EndLoginAttempt();
   const lobby::Verdict v = lobby::JudgeResult(lobby::ResultKind::kUserInfo, r->code, r->message);
   if (!v.success) {
     ShowBox(v.box);

@@ -127,6 +127,12 @@ void CTenantsWnd::CheckDomain() {
 }
 
 void CTenantsWnd::OnDomainExist(DomainExistResult& r) {
+  // No answer says nothing about the tenant: the user is told the network failed.
+  if (r.transferFailed) {
+    WriteLog(kLogModule, "StartWnd", __LINE__, 2, "CTenantsWnd: the tenant check of %s got no answer", r.domain.c_str());
+    lobby::ShowBox(GetHWND(), lobby::texts::kTransferFailed);
+    return;
+  }
   if (!r.exists) {
     ShowError();
     return;

@@ -3,6 +3,10 @@
 // mouse events to the controls, boxes are answered by the toolkit's seam, the online test by its seam.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -12,6 +16,7 @@
 #include "app/IniFile.h"
 #include "app/TextUtil.h"
 #include "lobby/LobbyTexts.h"
+#include "lobby/PasswordVault.h"
 #include "lobby/MeetingListWnd.h"
 #include "lobby/StartWnd.h"
 #include "lobby/TenantHistory.h"
@@ -660,6 +665,9 @@ TEST_F(LobbyWindows, RememberedPasswordNeedsTheKeyringAndGoesWhenUnticked) {
   ASSERT_TRUE(Click(Login(), u"login.btn"));
   ASSERT_TRUE(PumpUntil(HandedOver));
 
+  // The password is protected on the keyring's worker and stored when that answers.
+  if (keyring) EXPECT_TRUE(PumpUntil([] { return !IniValue(u"appconfig.ini", u"setting", u"password").empty(); }));
+  else PumpFor(300);
   const std::string blob = IniValue(u"appconfig.ini", u"setting", u"password");
   EXPECT_EQ(m_dir.Read("appconfig.ini").find(SampleData::kPassword), std::string::npos) << "never in the clear";
   EXPECT_EQ(!blob.empty(), keyring);
@@ -668,6 +676,8 @@ TEST_F(LobbyWindows, RememberedPasswordNeedsTheKeyringAndGoesWhenUnticked) {
   CloseProgram();
   StartProgram();
   EXPECT_EQ(Text(Login(), u"phone.number.richedit.2"), SampleData::kPhone);
+  if (keyring) EXPECT_TRUE(PumpUntil([] { return Text(Login(), u"pwd.richedit") == SampleData::kPassword; }));
+  else PumpFor(300);
   EXPECT_EQ(Text(Login(), u"pwd.richedit"), keyring ? SampleData::kPassword : "");
   auto* remember = Ctl<COptionUI>(Login(), u"remember.pwd.option");
   ASSERT_NE(remember, nullptr);
@@ -678,6 +688,245 @@ TEST_F(LobbyWindows, RememberedPasswordNeedsTheKeyringAndGoesWhenUnticked) {
   EXPECT_FALSE(remember->IsSelected());
   EXPECT_EQ(IniValue(u"appconfig.ini", u"setting", u"save.pwd"), "0");
   EXPECT_EQ(IniValue(u"appconfig.ini", u"setting", u"password"), "");
+}
+
+
+// ---------------------------------------------------------------------------------------------
+// Faults of the login window: no answer is no refusal, late answers, the keyring, settings.
+
+// A key store in memory whose calls can be held back, as a locked keyring holds them while it
+// asks the user to unlock it. It records the threads that called it.
+class HeldKeyStore : public lobby::IKeyStore {
+ public:
+  std::optional<std::string> Lookup() override {
+    Wait();
+    std::lock_guard lock(m_mutex);
+    return m_key;
+  }
+  bool Store(const std::string& key) override {
+    Wait();
+    std::lock_guard lock(m_mutex);
+    m_key = key;
+    return true;
+  }
+  void Hold() {
+    std::lock_guard lock(m_mutex);
+    m_held = true;
+  }
+  void Release() {
+    {
+      std::lock_guard lock(m_mutex);
+      m_held = false;
+    }
+    m_wake.notify_all();
+  }
+  bool SomeoneWaits() {
+    std::lock_guard lock(m_mutex);
+    return m_waiting > 0;
+  }
+  bool CalledOn(std::thread::id thread) {
+    std::lock_guard lock(m_mutex);
+    for (const auto& t : m_callers)
+      if (t == thread) return true;
+    return false;
+  }
+  size_t Calls() {
+    std::lock_guard lock(m_mutex);
+    return m_callers.size();
+  }
+  void ForgetCallers() {
+    std::lock_guard lock(m_mutex);
+    m_callers.clear();
+  }
+
+ private:
+  // Held calls wait at most 5 s, so that a call made on the UI thread fails the test instead
+  // of hanging it.
+  void Wait() {
+    std::unique_lock lock(m_mutex);
+    m_callers.push_back(std::this_thread::get_id());
+    ++m_waiting;
+    m_wake.wait_for(lock, std::chrono::seconds(5), [&] { return !m_held; });
+    --m_waiting;
+  }
+  std::mutex m_mutex;
+  std::condition_variable m_wake;
+  std::optional<std::string> m_key;
+  std::vector<std::thread::id> m_callers;
+  int m_waiting = 0;
+  bool m_held = false;
+};
+
+class LoginFaults : public LobbyWindows {
+ protected:
+  void SetUp() override {
+    LobbyWindows::SetUp();
+    lobby::SetKeyStoreForTesting(&m_keys);
+  }
+  void TearDown() override {
+    m_keys.Release();
+    LobbyWindows::TearDown();
+    lobby::SetKeyStoreForTesting(nullptr);
+    CStartWnd::s_watchdogMs = lobby::LoginGate::kWatchdogMs;
+  }
+  // "appconfig.ini" as a password login with the option ticked leaves it.
+  void RememberSamplePassword() {
+    const std::string blob = lobby::PasswordVault(m_keys).Protect(Utf8ToWide(SampleData::kPassword));
+    ASSERT_FALSE(blob.empty());
+    m_keys.ForgetCallers();  // the test's own calls
+    m_dir.Write("appconfig.ini", std::string("[setting]\nphone.number=") + SampleData::kPhone + "\nsave.pwd=1\npassword=" + blob + "\n");
+  }
+
+  HeldKeyStore m_keys;
+};
+
+// Opening and storing the remembered password wait for the keyring; the window and the login
+// do not.
+TEST_F(LoginFaults, KeyringCallsLeaveTheUiThread) {
+  RememberSamplePassword();
+  ChooseDemoTenant();
+  m_keys.Hold();
+  const size_t callsBefore = m_keys.Calls();
+  StartProgram();
+  ASSERT_TRUE(PumpUntil([&] { return m_keys.SomeoneWaits(); }, 3000));
+  EXPECT_FALSE(m_keys.CalledOn(std::this_thread::get_id())) << "a keyring call on the UI thread";
+  EXPECT_EQ(Text(Login(), u"pwd.richedit"), "") << "filled in only once the keyring answers";
+  m_keys.Release();
+  ASSERT_TRUE(PumpUntil([] { return Text(Login(), u"pwd.richedit") == SampleData::kPassword; }));
+  EXPECT_GT(m_keys.Calls(), callsBefore);
+
+  // The login hands over while the keyring still holds the new password's key.
+  ASSERT_TRUE(Ctl<COptionUI>(Login(), u"pwd.login.option")->Activate());
+  m_keys.Hold();
+  ASSERT_TRUE(Click(Login(), u"login.btn"));
+  ASSERT_TRUE(PumpUntil([&] { return HandedOver() && m_keys.SomeoneWaits(); }));
+  EXPECT_FALSE(m_keys.CalledOn(std::this_thread::get_id())) << "a keyring call on the UI thread";
+  m_keys.Release();
+  ASSERT_TRUE(PumpUntil([] { return !IniValue(u"appconfig.ini", u"setting", u"password").empty(); }));
+  EXPECT_EQ(lobby::PasswordVault(m_keys).Unprotect(IniValue(u"appconfig.ini", u"setting", u"password")),
+            Utf8ToWide(SampleData::kPassword));
+  EXPECT_TRUE(m_boxes.Calls().empty());
+}
+
+// Unticking while "appconfig.ini" cannot be written: the user is told, and the option shows what
+// is still stored, so the next start filling the password in comes as no surprise.
+TEST_F(LoginFaults, RememberChoiceThatCannotBeSavedIsReported) {
+  RememberSamplePassword();
+  ChooseDemoTenant();
+  StartProgram();
+  auto* remember = Ctl<COptionUI>(Login(), u"remember.pwd.option");
+  ASSERT_NE(remember, nullptr);
+  ASSERT_TRUE(remember->IsSelected());
+  const std::string before = m_dir.Read("appconfig.ini");
+  {
+    olvex::test::FileSizeLimit full;
+    ASSERT_TRUE(full.active());
+    ASSERT_TRUE(remember->Activate());
+  }
+  ASSERT_EQ(m_boxes.Calls().size(), 1u);
+  EXPECT_EQ(m_boxes.Calls()[0].text, lobby::texts::kSettingsNotSaved);
+  EXPECT_EQ(m_boxes.Calls()[0].owner, Hwnd<CStartWnd>());
+  EXPECT_TRUE(remember->IsSelected()) << "the option shows what is stored";
+  EXPECT_EQ(m_dir.Read("appconfig.ini"), before);
+
+  // Once the file can be written, unticking forgets the password.
+  ASSERT_TRUE(remember->Activate());
+  EXPECT_FALSE(remember->IsSelected());
+  EXPECT_EQ(IniValue(u"appconfig.ini", u"setting", u"save.pwd"), "0");
+  EXPECT_EQ(IniValue(u"appconfig.ini", u"setting", u"password"), "");
+  EXPECT_EQ(m_boxes.Calls().size(), 1u);
+}
+
+struct NoAnswerCase {
+  const char* name;
+  enum { kPassword, kCode, kSms, kTenant } action;
+};
+
+class NoAnswer : public LoginFaults, public ::testing::WithParamInterface<NoAnswerCase> {};
+
+// The back end refuses every connection: each action says the network failed, never that what
+// the user typed was wrong, and its button works again.
+TEST_P(NoAnswer, IsANetworkFailureNotARefusal) {
+  const NoAnswerCase& c = GetParam();
+  ScriptedReply refuse;
+  refuse.reset = true;
+  refuse.times = -1;
+  const char16_t* button = u"login.btn";
+  WindowImplBase* window = nullptr;
+  if (c.action == NoAnswerCase::kTenant) {
+    StartProgram();
+    Backend().Script("*", "/*", refuse);
+    Type(Tenants(), u"domain.richedit", Utf8ToWide(SampleData::kTenant));
+    window = Tenants();
+    button = u"confirm.btn";
+  } else {
+    StartLoggedOut();
+    Backend().Script("*", "/*", refuse);
+    window = Login();
+    if (c.action == NoAnswerCase::kPassword) {
+      TypePasswordLogin(Utf8ToWide(SampleData::kPhone), Utf8ToWide(SampleData::kPassword));
+    } else {
+      Type(Login(), u"phone.number.richedit.1", Utf8ToWide(SampleData::kPhone));
+      Type(Login(), u"verification.code.richedit", Utf8ToWide(SampleData::kSmsCode));
+      button = c.action == NoAnswerCase::kSms ? u"verification.code.btn" : u"verification.code.login.btn";
+    }
+  }
+  ASSERT_TRUE(Click(window, button));
+  ASSERT_TRUE(PumpUntil([&] { return !m_boxes.Calls().empty(); }, 15000)) << "the user is told";
+  PumpFor(200);
+  ASSERT_EQ(m_boxes.Calls().size(), 1u);
+  EXPECT_EQ(m_boxes.Calls()[0].text, lobby::texts::kTransferFailed);
+  EXPECT_EQ(m_boxes.Calls()[0].owner, window->GetHWND());
+  EXPECT_TRUE(Ctl(window, button)->IsEnabled());
+  if (c.action == NoAnswerCase::kTenant) {
+    EXPECT_FALSE(Ctl(Tenants(), u"error.text")->IsVisible()) << "the tenant may well exist";
+    EXPECT_FALSE(m_dir.Has("init.ini"));
+  } else {
+    EXPECT_EQ(Hwnd<CMeetingListWnd>(), 0u);
+  }
+  EXPECT_FALSE(Backend().Requests().empty()) << "the request was made";
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, NoAnswer,
+                         ::testing::Values(NoAnswerCase{"PasswordLogin", NoAnswerCase::kPassword},
+                                           NoAnswerCase{"CodeLogin", NoAnswerCase::kCode},
+                                           NoAnswerCase{"SmsCode", NoAnswerCase::kSms},
+                                           NoAnswerCase{"TenantCheck", NoAnswerCase::kTenant}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A step that does not answer in time: the watchdog tells the user and frees the login; when
+// the old answer comes after all, it must not drive the next attempt, so exactly one chain
+// reaches the hand-over.
+TEST_F(LoginFaults, WatchdogTellsTheUserAndALateAnswerIsDropped) {
+  CStartWnd::s_watchdogMs = 1000;
+  StartLoggedOut();
+  ScriptedReply slow = ScriptedReply::Json(200, R"({"code":0})");
+  slow.delayMs = 1700;
+  Backend().Script("POST", "/ov-user/user/token/exist", slow);
+  TypePasswordLogin(Utf8ToWide(SampleData::kPhone), Utf8ToWide(SampleData::kPassword));
+  ASSERT_TRUE(Click(Login(), u"login.btn"));
+  ASSERT_TRUE(PumpUntil([&] { return !m_boxes.Calls().empty(); }, 5000));
+  EXPECT_EQ(m_boxes.Calls()[0].text, lobby::texts::kTransferFailed);
+  ExpectButton(Login(), u"login.btn", true);
+  EXPECT_TRUE(Ctl(Login(), u"verification.code.btn")->IsEnabled()) << "the SMS button was never blocked";
+
+  // A new attempt while the old answer is still on its way.
+  ASSERT_TRUE(Click(Login(), u"login.btn"));
+  ASSERT_TRUE(PumpUntil(HandedOver));
+  PumpFor(500);
+  EXPECT_EQ(RestCalls(), (Calls{kHasLogin, kHasLogin, kPwdLogin, kUserSig, kUserInfo, kClassList}));
+  EXPECT_EQ(m_boxes.Calls().size(), 1u);
+}
+
+// Host names are case-insensitive: a domain typed with capitals is the tenant, sent as one.
+TEST_F(LobbyWindows, TenantTypedWithCapitalsIsFound) {
+  StartProgram();
+  Type(Tenants(), u"domain.richedit", u"Demo.Olvex.Example");
+  ASSERT_TRUE(Click(Tenants(), u"confirm.btn"));
+  ASSERT_TRUE(PumpUntil([] { return IsWindowVisible(Hwnd<CStartWnd>()); }));
+  EXPECT_EQ(RestCalls().front(), kTenantCheck);
+  EXPECT_EQ(IniValue(u"init.ini", u"companyinfo", u"domain"), SampleData::kTenant);
+  EXPECT_FALSE(Ctl(Tenants(), u"error.text")->IsVisible());
 }
 
 }  // namespace

@@ -68,10 +68,53 @@ TEST(LoginChain, GateLetsOneSmsAndOneLoginRun) {
   gate.EndLogin();
   EXPECT_TRUE(gate.TryBeginLogin(LoginMode::kCode));
   EXPECT_EQ(gate.Mode(), LoginMode::kCode);
-  // A request that never answers: the watchdog frees both.
-  gate.Expire();
-  EXPECT_FALSE(gate.SmsBusy());
+  // A request that never answers: the watchdog frees only its own track.
+  gate.Expire(Track::kLogin);
+  EXPECT_TRUE(gate.SmsBusy());
   EXPECT_FALSE(gate.LoginBusy());
+  gate.Expire(Track::kSms);
+  EXPECT_FALSE(gate.Busy());
+}
+
+// The worker reports the start and end of each tagged request; answers arrive in between.
+TEST(LoginChain, GateTakesOnlyTheAnswerOfTheLiveRequest) {
+  LoginGate gate;
+  EXPECT_EQ(gate.NextRequest(Track::kLogin), 0u) << "no tag for a track that is not busy";
+  ASSERT_TRUE(gate.TryBeginLogin(LoginMode::kPassword));
+  const uint64_t first = gate.NextRequest(Track::kLogin);
+  gate.RequestStarted(first);
+  EXPECT_TRUE(gate.Accept(Track::kLogin));
+  EXPECT_FALSE(gate.Accept(Track::kLogin)) << "one answer per request";
+  EXPECT_FALSE(gate.RequestEnded(first)) << "answered: nothing failed";
+
+  // The next step of the chain; its worker is slow, the watchdog gives the attempt up and the
+  // user starts another one. The old request's late answer must not drive the new attempt.
+  const uint64_t stale = gate.NextRequest(Track::kLogin);
+  gate.Expire(Track::kLogin);
+  ASSERT_TRUE(gate.TryBeginLogin(LoginMode::kPassword));
+  const uint64_t fresh = gate.NextRequest(Track::kLogin);
+  gate.RequestStarted(stale);
+  EXPECT_FALSE(gate.Accept(Track::kLogin));
+  EXPECT_FALSE(gate.RequestEnded(stale));
+  EXPECT_TRUE(gate.LoginBusy()) << "the new attempt goes on";
+  gate.RequestStarted(fresh);
+  EXPECT_TRUE(gate.Accept(Track::kLogin));
+}
+
+TEST(LoginChain, GateEndsATrackWhoseRequestEndedWithoutAnswer) {
+  LoginGate gate;
+  ASSERT_TRUE(gate.TryBeginSms());
+  ASSERT_TRUE(gate.TryBeginLogin(LoginMode::kCode));
+  const uint64_t sms = gate.NextRequest(Track::kSms);
+  const uint64_t login = gate.NextRequest(Track::kLogin);
+  gate.RequestStarted(sms);
+  EXPECT_FALSE(gate.Accept(Track::kLogin)) << "an answer of the login while the SMS request runs";
+  EXPECT_EQ(gate.RequestEnded(sms), Track::kSms);
+  EXPECT_FALSE(gate.SmsBusy());
+  EXPECT_TRUE(gate.LoginBusy()) << "only the failed track ends";
+  gate.RequestStarted(login);
+  EXPECT_EQ(gate.RequestEnded(login), Track::kLogin);
+  EXPECT_FALSE(gate.Busy());
 }
 
 }  // namespace
