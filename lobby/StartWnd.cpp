@@ -84,12 +84,12 @@ void CStartWnd::OnPasswordOpened(std::unique_ptr<lobby::OpenedPassword> password
 }
 
 void CStartWnd::OnPasswordProtected(std::unique_ptr<lobby::ProtectedPassword> password) {
-  // Empty: no keyring could be reached, so nothing is remembered. Unticked meanwhile: the
-  // user no longer wants it.
-  if (password->blob.empty() || m_pRememberPwdOption == nullptr || !m_pRememberPwdOption->IsSelected()) return;
+  // Unticked meanwhile: unticking has already forgotten it. An empty blob (no keyring could be
+  // reached) forgets the password remembered before: nothing is remembered.
+  if (m_pRememberPwdOption == nullptr || !m_pRememberPwdOption->IsSelected()) return;
   if (!lobby::StorePasswordBlob(password->blob)) {
-    WriteLog(kLogModule, "StartWnd", __LINE__, 2, "CStartWnd: the password could not be remembered");
-    ShowBox(lobby::texts::kSettingsNotSaved);
+    // The login has gone on; the next start only misses the password (or offers the old one).
+    WriteLog(kLogModule, "StartWnd", __LINE__, 2, "CStartWnd: the password could not be written to appconfig.ini");
   }
 }
 

@@ -220,17 +220,16 @@ LRESULT CStartWnd::OnLoginByPwdResult(std::unique_ptr<LoginResult> r) {
   return 0;
 }
 
-// The old password goes at once; the new one is protected on the keyring's worker and stored
-// when it comes back (OnPasswordProtected), while the login goes on.
+// Ticked: the password is protected on the keyring's worker and stored when that answers
+// (OnPasswordProtected), while the login goes on. Not ticked: any stored one goes now.
 void CStartWnd::RememberPasswordAfterLogin(const std::u16string& password) {
-  if (!lobby::StorePasswordBlob("")) {
-    WriteLog(kLogModule, "StartWnd", __LINE__, 2, "CStartWnd: the stored password could not be replaced");
-    ShowBox(lobby::texts::kSettingsNotSaved);
-    return;
+  if (m_pRememberPwdOption != nullptr && m_pRememberPwdOption->IsSelected()) {
+    lobby::QueueKeyringJob(std::make_unique<lobby::ProtectPasswordJob>(lobby::DefaultKeyStore(), password, GetHWND(),
+                                                                       WM_PASSWORD_PROTECTED));
+  } else if (!lobby::StorePasswordBlob("")) {
+    // "save.pwd" is 0 (its write is checked), so the next start does not use what is left.
+    WriteLog(kLogModule, "StartWnd", __LINE__, 2, "CStartWnd: the stored password could not be emptied");
   }
-  if (m_pRememberPwdOption == nullptr || !m_pRememberPwdOption->IsSelected()) return;
-  lobby::QueueKeyringJob(std::make_unique<lobby::ProtectPasswordJob>(lobby::DefaultKeyStore(), password, GetHWND(),
-                                                                     WM_PASSWORD_PROTECTED));
 }
 
 void CStartWnd::OnUserSig(std::unique_ptr<UserSigResult> r) {
