@@ -28,8 +28,8 @@ class CIniFile {
   // a value that does not start with a number gives 0, a missing key `def`.
   int32_t ReadInt(const std::u16string& key, int32_t def) const;
   // Creates the file or section when missing. False when the file could not be replaced.
-  bool WriteString(const std::u16string& key, const std::u16string& value);
-  bool WriteInt(const std::u16string& key, int32_t value);
+  [[nodiscard]] bool WriteString(const std::u16string& key, const std::u16string& value);
+  [[nodiscard]] bool WriteInt(const std::u16string& key, int32_t value);
 
   const std::u16string& Path() const { return m_strPath; }
 
