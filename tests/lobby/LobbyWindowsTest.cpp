@@ -236,9 +236,15 @@ TEST_F(LobbyWindows, PickingATenantStoresItAndSetsTheLoginWindowUp) {
   ASSERT_TRUE(PumpUntil([&] { return !IniValue(u"init.ini", u"companyinfo", u"color").empty(); }));
   EXPECT_EQ(IniValue(u"init.ini", u"companyinfo", u"color"), "#32c27c");
   EXPECT_EQ(Text(Login(), u"client.name"), SampleData::kTenantName);
+  // The stored tenant's logo ("demo.png", named after its URL) and the company information's
+  // ("logo.png") are fetched by two of the ten download workers: either may report last.
   const std::u16string logoPath = Utf8ToWide((m_dir.ImageDir() / "logo.png").string());
-  ASSERT_TRUE(PumpUntil([&] { return Ctl(Login(), u"logo.control")->GetBkImage() == logoPath; }));
-  EXPECT_TRUE(std::filesystem::exists(m_dir.ImageDir() / "logo.png"));
+  const std::u16string storedLogoPath = Utf8ToWide((m_dir.ImageDir() / "demo.png").string());
+  ASSERT_TRUE(PumpUntil([&] { return std::filesystem::exists(m_dir.ImageDir() / "logo.png"); }));
+  ASSERT_TRUE(PumpUntil([&] {
+    const std::u16string shown = Ctl(Login(), u"logo.control")->GetBkImage();
+    return shown == logoPath || shown == storedLogoPath;
+  }));
   CGlobalData* g = Singleton<CGlobalData>::Peek();
   ASSERT_NE(g, nullptr);
   EXPECT_EQ(WideToUtf8(g->m_strDomain), SampleData::kTenant);
