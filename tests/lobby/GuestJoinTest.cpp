@@ -270,6 +270,13 @@ ScriptedReply Reset() {
   r.cutOffAfter = 0;
   return r;
 }
+// Headers, then nothing for longer than the transport waits: the synchronous check gives up
+// at the transport's time-out, and the window goes on.
+ScriptedReply Stall() {
+  ScriptedReply r = ScriptedReply::Json(200, R"({"code":0,"data":true})");
+  r.stallMs = 15000;
+  return r;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, GuestJoinFails,
@@ -283,6 +290,7 @@ INSTANTIATE_TEST_SUITE_P(
                     u"课程已结束，无法进入"},
         FailureCase{"CanJoinRefusedSilently", kCanJoinPath, Reply(R"({"code":3001})"), u"进入Tovana失败"},
         FailureCase{"CanJoinTransferFailed", kCanJoinPath, Reset(), u"进入Tovana失败，请检查网络设置"},
+        FailureCase{"CanJoinStalls", kCanJoinPath, Stall(), u"进入Tovana失败，请检查网络设置"},
         FailureCase{"GroupTransferFailed", kGroupPath, Reset(), u"进入Tovana失败，请检查网络设置"},
         FailureCase{"GroupExpired", kGroupPath, Reply(R"({"code":211,"message":"x"})"), kExpired},
         FailureCase{"GroupRefused", kGroupPath, Reply(R"({"code":3002,"message":"课程不存在"})"), u"课程不存在: 3002"}),
