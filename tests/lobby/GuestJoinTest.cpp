@@ -11,7 +11,6 @@
 
 #include "app/GlobalData.h"
 #include "app/IniFile.h"
-#include "app/PathUtil.h"
 #include "app/TextUtil.h"
 #include "lobby/GuestJoinWnd.h"
 #include "meeting/Routine.h"
@@ -25,6 +24,7 @@
 #include "tests/support/EventPump.h"
 #include "tests/support/Input.h"
 #include "tests/support/LocalBackend.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ToolkitFixture.h"
 
@@ -51,7 +51,6 @@ class GuestJoin : public ::testing::Test {
     olvex::test::SetUpToolkit();
     CHttpUtil::GlobalInit();
     CRequestQueue::GetInstance();
-    SetModuleDirForTesting(Utf8ToWide(m_dir.path()));
     os::SetOnlineForTesting(true);
     Backend().Reset();
     StartSession(Backend().LoginToken());
@@ -65,7 +64,6 @@ class GuestJoin : public ::testing::Test {
     Singleton<GuestJoinWnd>::DestroyInstance();
     Singleton<CRoutine>::DestroyInstance();
     os::SetOnlineForTesting(std::nullopt);
-    SetModuleDirForTesting({});
   }
 
   // The session as the login leaves it in the program-wide record.
@@ -118,6 +116,7 @@ class GuestJoin : public ::testing::Test {
   }
 
   olvex::test::TempDir m_dir{"guest"};
+  olvex::test::ScopedEnv m_config{"XDG_CONFIG_HOME", m_dir.path()};  // "appconfig.ini" goes here
   ScopedMessageBoxAnswers m_boxes;
 };
 
