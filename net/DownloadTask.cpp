@@ -7,7 +7,6 @@
 #include "app/Log.h"
 #include "app/PathUtil.h"
 #include "app/TextUtil.h"
-#include "net/Fetch.h"
 #include "net/RequestSupport.h"
 
 namespace {
@@ -74,6 +73,13 @@ void LogLogoFailure(const FetchResult& r, const std::string& url) {
 
 }  // namespace
 
+FetchOptions PictureFetchOptions() {
+  FetchOptions options;
+  options.maxBytes = 8u << 20;
+  options.totalTimeoutMs = 60000;
+  return options;
+}
+
 std::u16string EnsurePictureDir() {
   std::u16string dir = GetImageCacheDir();
   std::string narrow = WideToUtf8(dir);
@@ -101,7 +107,7 @@ DowndTaskLogo::DowndTaskLogo(std::string logoUrl, std::u16string targetPath)
 
 void DowndTaskLogo::Act() {
   EnsurePictureDir();
-  FetchResult r = FetchToFile(m_strLogoUrl, m_strTargetPath);
+  FetchResult r = FetchToFile(m_strLogoUrl, m_strTargetPath, PictureFetchOptions());
   if (!r.ok()) {
     LogLogoFailure(r, m_strLogoUrl);
     return;
@@ -117,7 +123,7 @@ void DownTaskMeetingCoverReq::Act() {
   std::u16string name = SafePictureFileName(m_strKey + u".jpg");
   if (dir.empty() || name.empty()) return;
   m_strSavedPath = dir + u"/" + name;
-  if (!FetchToFile(m_strUrl, m_strSavedPath).ok()) return;
+  if (!FetchToFile(m_strUrl, m_strSavedPath, PictureFetchOptions()).ok()) return;
   auto info = std::make_unique<MeetingCoverInfo>();
   info->key = m_strKey;
   info->path = m_strSavedPath;
@@ -132,7 +138,7 @@ void DownTaskTenantsLogoReq::Act() {
   std::u16string name = SafePictureFileName(Utf8ToWide(m_strDomain) + u".png");
   if (dir.empty() || name.empty()) return;
   m_strSavedPath = dir + u"/" + name;
-  if (!FetchToFile(m_strUrl, m_strSavedPath).ok()) return;
+  if (!FetchToFile(m_strUrl, m_strSavedPath, PictureFetchOptions()).ok()) return;
   auto info = std::make_unique<TenantLogoInfo>();
   info->domain = m_strDomain;
   info->path = m_strSavedPath;

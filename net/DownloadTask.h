@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "net/Fetch.h"
 #include "net/Messages.h"
 #include "net/ThreadPool.h"
 
@@ -49,6 +50,10 @@ class DownTaskTenantsLogoReq : public IDowndLoadBase {
   std::string m_strDomain;
   std::u16string m_strSavedPath;
 };
+
+// What every picture download may take: 8 MiB and 60 seconds in all, so that no cover can fill
+// the disk or hold a download worker for ever (the installer download has its own limits).
+FetchOptions PictureFetchOptions();
 
 // The picture folder (created when missing); empty when it cannot be made.
 std::u16string EnsurePictureDir();

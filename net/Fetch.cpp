@@ -106,6 +106,7 @@ bool SetOptions(CURL* curl, const std::string& url, bool https, const FetchOptio
   // The connections, TLS sessions and look-ups of this worker's earlier downloads.
   if (CURLSH* share = ThisThreadTransferShare()) set(curl_easy_setopt(curl, CURLOPT_SHARE, share));
   set(curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, options.connectTimeoutMs));
+  set(curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, options.totalTimeoutMs));
   set(curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, options.stallBytesPerSecond));
   set(curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, options.stallSeconds));
   if (options.maxBytes != 0) {

@@ -39,6 +39,7 @@ struct FetchOptions {
   const std::atomic<bool>* cancel = nullptr;
   uint64_t maxBytes = 0;          // a larger body fails; 0 = no limit
   long connectTimeoutMs = 1000;
+  long totalTimeoutMs = 0;        // the whole download, connection included; 0 = no limit
   long stallSeconds = 15;         // failure when slower than stallBytesPerSecond for this long
   long stallBytesPerSecond = 1;
 };

@@ -153,6 +153,22 @@ TEST_F(FetchTest, BrokenStalledOversizedAndCancelledBodiesLeaveNoFile) {
   EXPECT_EQ(FileCount(), 0u);
 }
 
+TEST_F(FetchTest, TotalTimeEndsADownloadThatTricklesFastEnoughNotToStall) {
+  ScriptedReply trickle;
+  trickle.body = std::string(100, 't');
+  trickle.chunked = true;
+  trickle.chunkSize = 1;
+  trickle.chunkDelayMs = 100;  // 10 bytes a second, for 10 seconds
+  Backend().Script("GET", "/covers/trickle.png", trickle);
+  FetchOptions options;
+  options.stallSeconds = 1;
+  options.totalTimeoutMs = 1500;
+  auto began = std::chrono::steady_clock::now();
+  EXPECT_EQ(FetchToFile(Pictures("/covers/trickle.png"), Target(), options).error, FetchError::kBodyBroken);
+  EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(4000));
+  EXPECT_EQ(FileCount(), 0u);
+}
+
 TEST_F(FetchTest, RedirectsFollowedButNeverFromHttpsToHttp) {
   ScriptedReply down;
   down.status = 302;
@@ -237,6 +253,31 @@ TEST_F(DownloadTaskTest, CoverAndTenantLogoAreSavedInThePictureFolderAndPosted) 
   EXPECT_TRUE(fs::exists(WideToUtf8(logo->path)));
   EXPECT_FALSE(fs::exists(m_dir + "/cache/evil.png"));
   EXPECT_EQ(std::distance(fs::directory_iterator(WideToUtf8(PictureDir())), {}), 2);
+}
+
+TEST_F(DownloadTaskTest, PicturesOverEightMebibytesAreRefused) {
+  ScriptedReply unannounced;  // chunked: the size is known only as the body arrives
+  unannounced.body = std::string((8u << 20) + 1, 'p');
+  unannounced.chunked = true;
+  unannounced.chunkSize = 1 << 20;
+  Backend().Script("GET", "/covers/chunked-9m.png", unannounced);
+  Receiver list(kMeetingListWndClass);
+  Receiver tenants(kTenantsWndClass);
+  Receiver start(kStartWndClass);
+  DownTaskMeetingCoverReq(Pictures("/pictures/blob-8388608.bin"), u"8").Act();
+  DownTaskMeetingCoverReq(Pictures("/pictures/blob-8388609.bin"), u"9").Act();
+  DownTaskMeetingCoverReq(Pictures("/covers/chunked-9m.png"), u"10").Act();
+  DownTaskTenantsLogoReq(Pictures("/pictures/blob-8388609.bin"), "big.olvex.example").Act();
+  DowndTaskLogo(Pictures("/pictures/blob-8388609.bin"), Utf8ToWide(m_dir + "/logo.png")).Act();
+  platform::DispatchPostedMessages();
+  auto cover = list.Single<MeetingCoverInfo>(WM_COVER_READY);
+  ASSERT_NE(cover, nullptr);
+  EXPECT_EQ(cover->key, u"8");
+  EXPECT_EQ(fs::file_size(WideToUtf8(cover->path)), 8u << 20);
+  EXPECT_TRUE(tenants.messages.empty());
+  EXPECT_TRUE(start.messages.empty());
+  EXPECT_EQ(std::distance(fs::directory_iterator(WideToUtf8(PictureDir())), {}), 1);
+  EXPECT_FALSE(fs::exists(m_dir + "/logo.png"));
 }
 
 TEST_F(DownloadTaskTest, TwoTasksForOneFileLeaveItWhole) {
