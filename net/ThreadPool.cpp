@@ -21,7 +21,8 @@ struct QueueState {
   std::condition_variable wake;   // workers: a packet arrived
   std::condition_variable ended;  // the ending thread: a worker ended
   std::deque<Packet> packets;
-  std::vector<bool> workerEnded;
+  std::vector<bool> workerEnded;  // set as the worker's loop returns
+  std::vector<bool> workerBusy;   // inside an item
   bool accepting = true;
   bool abandoned = false;  // the queue stopped waiting: results are dropped
 };
@@ -41,9 +42,12 @@ void WorkerLoop(std::shared_ptr<QueueState> state, size_t index) {
       if (state->abandoned) break;
       packet = state->packets.front();
       state->packets.pop_front();
+      if (packet.end) break;
+      state->workerBusy[index] = true;
     }
-    if (packet.end) break;
     state->execute(packet.item);
+    std::lock_guard lock(state->mutex);
+    state->workerBusy[index] = false;
   }
   {
     std::lock_guard lock(state->mutex);
@@ -60,9 +64,8 @@ WorkerQueue::WorkerQueue(int threadCount, ExecuteFn execute, DestroyFn destroy)
   m_state->execute = execute;
   m_state->destroy = destroy;
   m_state->workerEnded.assign(static_cast<size_t>(threadCount), false);
-  for (size_t i = 0; i < static_cast<size_t>(threadCount); ++i) {
-    std::thread(WorkerLoop, m_state, i).detach();
-  }
+  m_state->workerBusy.assign(static_cast<size_t>(threadCount), false);
+  for (size_t i = 0; i < static_cast<size_t>(threadCount); ++i) m_threads.emplace_back(WorkerLoop, m_state, i);
 }
 
 WorkerQueue::~WorkerQueue() { Shutdown(3000); }
@@ -82,14 +85,16 @@ bool WorkerQueue::Queue(void* item) {
 
 bool WorkerQueue::Shutdown(int waitPerWorkerMs) {
   std::deque<QueueState::Packet> dropped;
+  std::vector<bool> joinable;
   bool allEnded = true;
   {
     std::unique_lock lock(m_state->mutex);
     if (!m_state->accepting) return !m_state->abandoned;
     m_state->accepting = false;
-    for (size_t i = 0; i < m_state->workerEnded.size(); ++i) m_state->packets.push_back({nullptr, true});
+    const size_t count = m_state->workerEnded.size();
+    for (size_t i = 0; i < count; ++i) m_state->packets.push_back({nullptr, true});
     m_state->wake.notify_all();
-    for (size_t i = 0; i < m_state->workerEnded.size() && allEnded; ++i) {
+    for (size_t i = 0; i < count && allEnded; ++i) {
       auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitPerWorkerMs);
       allEnded = m_state->ended.wait_until(lock, deadline, [&] { return m_state->workerEnded[i]; });
     }
@@ -97,11 +102,31 @@ bool WorkerQueue::Shutdown(int waitPerWorkerMs) {
       m_state->abandoned = true;
       dropped.swap(m_state->packets);
       m_state->wake.notify_all();
+      // The idle workers end at once now; only those inside an item are left to themselves.
+      auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitPerWorkerMs);
+      m_state->ended.wait_until(lock, deadline, [&] {
+        for (size_t i = 0; i < count; ++i) {
+          if (!m_state->workerEnded[i] && !m_state->workerBusy[i]) return false;
+        }
+        return true;
+      });
     }
+    joinable = m_state->workerEnded;
   }
   for (const auto& packet : dropped) {
     if (!packet.end) m_state->destroy(packet.item);
   }
+  // A worker that ended is joined, so that its thread's own clean-up (its connections, the TLS
+  // library's state of the thread) is over before the caller goes on, say to the process's
+  // exit. One still inside an item is detached: it holds the shared state until it ends.
+  for (size_t i = 0; i < m_threads.size(); ++i) {
+    if (joinable[i] && m_threads[i].get_id() != std::this_thread::get_id()) {
+      m_threads[i].join();
+    } else {
+      m_threads[i].detach();
+    }
+  }
+  m_threads.clear();
   return allEnded;
 }
 

@@ -2,12 +2,15 @@
 // workers). The UI thread queues heap objects; a worker runs each one's Act and destroys it.
 //
 // Ending a queue puts one end marker per worker behind the queued items and waits up to
-// 3 seconds for each worker in turn. When a wait runs out the queue gives up: the items still
-// queued are destroyed without running, and a worker still inside an item finishes it on its
-// own (its thread is detached and keeps the queue's shared state alive) and posts nothing.
+// 3 seconds for each worker in turn; every worker that ended is joined, its thread's clean-up
+// included. When a wait runs out the queue gives up: the items still queued are destroyed
+// without running, and a worker still inside an item finishes it on its own (its thread is
+// detached and keeps the queue's shared state alive) and posts nothing.
 #pragma once
 
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include "app/Singleton.h"
 
@@ -47,6 +50,7 @@ class WorkerQueue {
 
  private:
   std::shared_ptr<QueueState> m_state;
+  std::vector<std::thread> m_threads;  // emptied by Shutdown
 };
 
 // Posting from a worker: runs `post` unless the worker's queue has been given up, in which

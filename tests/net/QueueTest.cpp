@@ -4,6 +4,8 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
+#include <iterator>
 #include <mutex>
 #include <thread>
 
@@ -142,6 +144,65 @@ TEST(WorkerQueue, EndingWaitsAboutThreeSecondsForAStuckWorkerThenDropsTheRest) {
   platform::DispatchPostedMessages();
   EXPECT_TRUE(window.messages.empty());
   EXPECT_EQ(c.recordsFreed, 1);
+}
+
+// The threads of this process.
+size_t ThreadCount() {
+  return static_cast<size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/task"), {}));
+}
+
+TEST(WorkerQueue, EndingWaitsForEachWorkersThreadToEndWholly) {
+  // What a thread holds until its very end (its connections, the TLS library's state) is
+  // cleaned up after the worker's loop has returned: ending the queue waits for that too.
+  static std::atomic<int> cleanedUp{0};
+  struct ThreadExit {
+    ~ThreadExit() {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      cleanedUp++;
+    }
+  };
+  Counters c;
+  const size_t before = ThreadCount();
+  {
+    CThreadPool<HttpRequestThreadPool> queue;
+    queue.QueueRequest(new CountingReq(&c, [] {
+      thread_local ThreadExit atExit;
+      (void)&atExit;
+    }));
+    EXPECT_TRUE(queue.Shutdown());
+    EXPECT_EQ(cleanedUp, 1);
+    EXPECT_EQ(ThreadCount(), before);
+  }
+  platform::DispatchPostedMessages();
+}
+
+TEST(WorkerQueue, EndingWithAStuckWorkerLeavesOnlyThatThreadRunning) {
+  Counters c;
+  std::mutex m;
+  std::condition_variable cv;
+  bool release = false;
+  const size_t before = ThreadCount();
+  {
+    CThreadPool<DowndloadThreadPool> queue;
+    EXPECT_EQ(ThreadCount(), before + 10);
+    queue.QueueRequest(new CountingTask(&c, [&] {
+      std::unique_lock lock(m);
+      cv.wait(lock, [&] { return release; });
+    }));
+    while (c.acts == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_FALSE(queue.Shutdown(300));
+    EXPECT_EQ(ThreadCount(), before + 1);  // the nine idle workers are joined
+  }
+  {
+    std::lock_guard lock(m);
+    release = true;
+  }
+  cv.notify_all();
+  for (int i = 0; i < 2000 && (c.destroyed < 1 || ThreadCount() > before); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_EQ(c.destroyed, 1);
+  EXPECT_EQ(ThreadCount(), before);
 }
 
 TEST(WorkerQueue, EndingAfterAnItemFinishesRunsWhatWasQueuedBeforeTheMarkers) {
