@@ -65,6 +65,17 @@ class CountingTask : public IDowndLoadBase {
   std::function<void()> m_work;
 };
 
+// The threads of this process.
+size_t ThreadCount() {
+  return static_cast<size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/task"), {}));
+}
+
+// Waits until this process runs no more than `count` threads.
+bool ThreadsDownTo(size_t count) {
+  for (int i = 0; i < 2500 && ThreadCount() > count; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  return ThreadCount() <= count;
+}
+
 TEST(WorkerQueue, RequestsRunOneAtATimeInQueueOrder) {
   Backend().Reset();
   Backend().ClearRequests();
@@ -119,6 +130,7 @@ TEST(WorkerQueue, EndingWaitsAboutThreeSecondsForAStuckWorkerThenDropsTheRest) {
   slow.delayMs = 4500;
   Backend().Script("GET", "/t/slow", slow);
   const std::string url = Backend().url("/t/slow");
+  const size_t before = ThreadCount();
   auto queue = std::make_unique<CThreadPool<HttpRequestThreadPool>>();
   queue->QueueRequest(new CountingReq(&c, [url] {
     std::string reply;
@@ -144,11 +156,7 @@ TEST(WorkerQueue, EndingWaitsAboutThreeSecondsForAStuckWorkerThenDropsTheRest) {
   platform::DispatchPostedMessages();
   EXPECT_TRUE(window.messages.empty());
   EXPECT_EQ(c.recordsFreed, 1);
-}
-
-// The threads of this process.
-size_t ThreadCount() {
-  return static_cast<size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/task"), {}));
+  EXPECT_TRUE(ThreadsDownTo(before));  // the detached worker, too, ends in the end
 }
 
 TEST(WorkerQueue, EndingWaitsForEachWorkersThreadToEndWholly) {
@@ -198,11 +206,8 @@ TEST(WorkerQueue, EndingWithAStuckWorkerLeavesOnlyThatThreadRunning) {
     release = true;
   }
   cv.notify_all();
-  for (int i = 0; i < 2000 && (c.destroyed < 1 || ThreadCount() > before); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
+  EXPECT_TRUE(ThreadsDownTo(before));
   EXPECT_EQ(c.destroyed, 1);
-  EXPECT_EQ(ThreadCount(), before);
 }
 
 TEST(WorkerQueue, EndingAfterAnItemFinishesRunsWhatWasQueuedBeforeTheMarkers) {
