@@ -12,6 +12,11 @@
 #include <vector>
 
 #include "app/Singleton.h"
+#include "platform/toolkit/WindowMessage.h"
+
+// Posted by the driver to the class list when a class entered with its meeting account has
+// ended: the class list logs the account out (wParam 0).
+inline constexpr unsigned WM_SDK_LOGOUT = platform::WM_USER + 4;
 
 namespace ZhumuSDK {
 
