@@ -347,13 +347,7 @@ void CMeetingListWnd::OnMeetingStart(const MeetingStartResult& r) {
   if (r.code != 0) {
     m_joinLoadingWnd.Hide();
     m_backLoadingWnd.Hide();
-    if (r.transferFailed) {
-      ShowBox(kEnterFailedNetwork);
-    } else if (r.code == kLoginExpiredCode) {
-      ShowBox(lobby::texts::kLoginExpired);
-    } else {
-      ShowBox(Utf8ToWide(r.message));
-    }
+    ShowEnterFailure(r.transferFailed, r.code, Utf8ToWide(r.message));
     EnableJoinButton();
     BringWindowToTop(GetHWND());
     return;
@@ -369,13 +363,7 @@ void CMeetingListWnd::OnImGroupId(const ImGroupIDResult& r) {
     EnableJoinButton();
     m_joinLoadingWnd.Hide();
     m_backLoadingWnd.Hide();
-    if (r.transferFailed) {
-      ShowBox(kEnterFailedNetwork);
-    } else if (r.code == kLoginExpiredCode) {
-      ShowBox(lobby::texts::kLoginExpired);
-    } else {
-      ShowBox(std::u16string(kEnterFailed) + u": " + Utf8ToWide(std::to_string(r.code)));
-    }
+    ShowEnterFailure(r.transferFailed, r.code, std::u16string(kEnterFailed) + u": " + Utf8ToWide(std::to_string(r.code)));
     return;
   }
   CGlobalData* g = Singleton<CGlobalData>::GetInstance();
@@ -387,6 +375,16 @@ void CMeetingListWnd::OnImGroupId(const ImGroupIDResult& r) {
   routine->m_nJoinMeetingNumber = static_cast<uint64_t>(r.meetingNumber);
   // The join overlay stays up: the driver hides it.
   routine->Login(Utf8ToWide(r.zoomEmail), Utf8ToWide(r.zoomPwd));
+}
+
+void CMeetingListWnd::ShowEnterFailure(bool transferFailed, int code, const std::u16string& refusal) {
+  if (transferFailed) {
+    ShowBox(kEnterFailedNetwork);
+  } else if (code == kLoginExpiredCode) {
+    ShowBox(lobby::texts::kLoginExpired);
+  } else {
+    ShowBox(refusal);
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -409,21 +407,21 @@ void CMeetingListWnd::OpenGuestJoin() {
 void CMeetingListWnd::OnUploadLog(const UploadLogResult& r) {
   if (r.code == 0) {
     QueueHttpRequest(std::make_unique<LogSaveReq>(RequestContext::FromGlobalData(), r.url));
-  } else if (r.code == kLoginExpiredCode) {
-    ShowBox(lobby::texts::kLoginExpired);
   } else {
-    ShowBox(Formatted(u"上传日志失败(", r.code));
+    ShowLogFailure(r.code);
   }
 }
 
 void CMeetingListWnd::OnLogSave(const LogSaveResult& r) {
   if (r.code == 0) {
     ShowBox(kUploadSucceeded);
-  } else if (r.code == kLoginExpiredCode) {
-    ShowBox(lobby::texts::kLoginExpired);
   } else {
-    ShowBox(Formatted(u"上传日志失败(", r.code));
+    ShowLogFailure(r.code);
   }
+}
+
+void CMeetingListWnd::ShowLogFailure(int code) {
+  ShowBox(code == kLoginExpiredCode ? std::u16string(lobby::texts::kLoginExpired) : Formatted(u"上传日志失败(", code));
 }
 
 bool CMeetingListWnd::AskAndLogout() {

@@ -80,6 +80,11 @@ class CMeetingListWnd : public platform::WindowImplBase, public Singleton<CMeeti
   void OnImGroupId(const ImGroupIDResult& result);
   void OnUploadLog(const UploadLogResult& result);
   void OnLogSave(const LogSaveResult& result);
+  // The box of a failed can-join or class-group answer: the network text, the expired login, or
+  // the refusal.
+  void ShowEnterFailure(bool transferFailed, int code, const std::u16string& refusal);
+  // "上传日志失败(code)", or the expired-login text for 211.
+  void ShowLogFailure(int code);
   void StartMeeting(const std::u16string& buttonName);
   void OpenGuestJoin();
   // The logout question; true when the user confirmed and the logout is on its way.
