@@ -62,6 +62,7 @@ class MeetingList : public ::testing::Test {
     CHttpUtil::GlobalInit();
     CRequestQueue::GetInstance();
     CDownloadQueue::GetInstance();
+    SetModuleDirForTesting(Utf8ToWide(m_dir.path()));  // the covers go to its picture folder
     os::SetOnlineForTesting(true);
     Backend().Reset();
     StartSession(Backend().LoginToken());
@@ -78,6 +79,7 @@ class MeetingList : public ::testing::Test {
     Singleton<CRoutine>::DestroyInstance();
     os::SetOnlineForTesting(std::nullopt);
     os::SetUrlOpenerForTesting("");
+    SetModuleDirForTesting({});
     int code = 0;
     Application::IsQuitPending(&code);
   }
@@ -151,11 +153,25 @@ class MeetingList : public ::testing::Test {
         if (c.kind == CRoutine::Call::kLogin) out.push_back(c);
     return out;
   }
+  // Scripts and logins back to the start, and a fresh session.
+  static void ResetBackend() {
+    Backend().Reset();
+    StartSession(Backend().LoginToken());
+  }
+  // A connection reset for every request to the path until the back end is reset (libcurl sends
+  // a request again, once, when a kept-alive connection turns out dead).
+  static ScriptedReply ConnectionReset() {
+    ScriptedReply r;
+    r.reset = true;
+    r.times = -1;
+    return r;
+  }
   bool AwaitBox(size_t n = 1) {
     return PumpUntil([&] { return m_boxes.Calls().size() >= n; });
   }
   std::u16string BoxText(size_t i = 0) const { return i < m_boxes.Calls().size() ? m_boxes.Calls()[i].text : u"<none>"; }
 
+  olvex::test::TempDir m_dir{"classlist"};
   ScopedMessageBoxAnswers m_boxes;
 };
 
@@ -268,14 +284,13 @@ TEST_F(MeetingList, AFailedLaterPageShowsTheErrorPage) {
   Backend().SetGenerated(112, 0);
   CMeetingListWnd* list = Singleton<CMeetingListWnd>::GetInstance();
   ASSERT_NE(list->Create(0, u"", WS_VISIBLE | WS_OVERLAPPEDWINDOW), 0u);
-  ScriptedReply reset;
-  reset.reset = true;
   RequestMeetingList();
   ASSERT_TRUE(PumpUntil([] { return Count(kListPath) == 1; }));
-  Backend().Script("POST", kListPath, reset);
+  Backend().Script("POST", kListPath, ConnectionReset());
   ASSERT_TRUE(PumpUntil([] { return List()->m_pTabLayout->GetCurSel() == 1; }));
   PumpFor(200);
-  EXPECT_EQ(Count(kListPath), 2u);
+  EXPECT_GE(Count(kListPath), 2u);
+  EXPECT_LE(Count(kListPath), 3u) << "page 2 only, sent again at most once";
   EXPECT_TRUE(Keys().empty());
 }
 
@@ -310,8 +325,7 @@ TEST_F(MeetingList, EnteringAClassGoesUpToTheMeetingLoginWithTheOverlayShown) {
 }
 
 TEST_F(MeetingList, AFailedCanJoinOrGroupAnswerTellsTheUserAndHidesTheOverlays) {
-  ScriptedReply reset;
-  reset.reset = true;
+  const ScriptedReply reset = ConnectionReset();
   const std::string canJoin = "/kpr/ov-business-api/video/canJoin/b3003/9";
   const struct {
     const char* what;
@@ -332,6 +346,7 @@ TEST_F(MeetingList, AFailedCanJoinOrGroupAnswerTellsTheUserAndHidesTheOverlays) 
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     m_boxes.Clear();
+    ResetBackend();
     if (!c.path.empty()) Backend().Script(c.method, c.path, c.reply);
     ASSERT_TRUE(olvex::test::Click(Find(Key(c.card) + u"start.meetings.btn")));
     ASSERT_TRUE(AwaitBox());
@@ -410,8 +425,7 @@ TEST_F(MeetingList, CloseButtonDoesNothingWhileTheBackOverlayShows) {
 
 TEST_F(MeetingList, UploadingTheLogsRegistersTheArchiveAndTellsTheOutcome) {
   Open(8);
-  ScriptedReply reset;
-  reset.reset = true;
+  const ScriptedReply reset = ConnectionReset();
   const struct {
     const char* what;
     std::string path;
@@ -428,12 +442,13 @@ TEST_F(MeetingList, UploadingTheLogsRegistersTheArchiveAndTellsTheOutcome) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     m_boxes.Clear();
+    ResetBackend();
     Backend().ClearRequests();
     if (!c.path.empty()) Backend().Script("POST", c.path, c.reply);
     ASSERT_TRUE(olvex::test::Click(Ctl(u"upload.log.btn")));
     ASSERT_TRUE(AwaitBox());
     EXPECT_EQ(BoxText(), c.text);
-    EXPECT_EQ(Count(kUploadPath, "POST"), 1u);
+    EXPECT_GE(Count(kUploadPath, "POST"), 1u);
     if (std::string(c.what) == "success") {
       ASSERT_EQ(Count(kLogSavePath, "POST"), 1u);
       for (const auto& r : Backend().Requests()) {
@@ -447,17 +462,18 @@ TEST_F(MeetingList, UploadingTheLogsRegistersTheArchiveAndTellsTheOutcome) {
 
 TEST_F(MeetingList, HelpCreateMinimiseAndTheGuestWindow) {
   Open(8);
-  olvex::test::TempDir dir("classlist");
-  const std::string opener = dir / "opener.sh", record = dir / "opened.txt";
+  const std::string opener = m_dir / "opener.sh", record = m_dir / "opened.txt";
   olvex::test::WriteFileBytes(opener, "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"" + record + "\"\n");
   std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
   os::SetUrlOpenerForTesting(opener);
 
-  const std::string help = WideToUtf8(GetModuleDir()) + "/Help.pdf";
+  // The help file built beside the test program, placed beside the program this test pretends to be.
+  const std::filesystem::path built = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "Help.pdf";
+  ASSERT_TRUE(olvex::test::ReadFileBytes(built.string()).starts_with("%PDF-")) << "the help file is built";
+  std::filesystem::copy_file(built, m_dir / "Help.pdf");
   ASSERT_TRUE(olvex::test::Click(Ctl(u"help.btn")));
   ASSERT_TRUE(PumpUntil([&] { return olvex::test::ReadFileBytes(record).find('\n') != std::string::npos; }, 5000));
-  EXPECT_EQ(olvex::test::ReadFileBytes(record), "file://" + help + "\n");
-  EXPECT_TRUE(olvex::test::ReadFileBytes(help).starts_with("%PDF-")) << "the help file is built beside the program";
+  EXPECT_EQ(olvex::test::ReadFileBytes(record), "file://" + m_dir.path() + "/Help.pdf\n");
   std::filesystem::remove(record);
   ASSERT_TRUE(olvex::test::Click(Ctl(u"create.btn")));
   ASSERT_TRUE(PumpUntil([&] { return olvex::test::ReadFileBytes(record).find('\n') != std::string::npos; }, 5000));
