@@ -233,28 +233,33 @@ TEST_F(MeetingList, ResizingRebuildsOnlyForANewColumnCountAndFetchesNoCoverAgain
 
 // A reload while the pages of the earlier load still arrive: the earlier load's late page is
 // dropped (and asks for no further page); the cards are the new load's, once each.
+// A page of `count` made-up classes named `name` (total 120).
+std::string MadeUpPage(const char* name, uint64_t firstNumber, int count) {
+  std::string page = R"({"code":0,"message":"success","data":{"total":120,"list":[)";
+  for (int i = 0; i < count; ++i) {
+    page += (i ? "," : "") + std::string(R"({"busId":"s","businessId":9,"name":")") + name +
+            R"(","startTime":1,"zoomMettingNumber":)" + std::to_string(firstNumber + static_cast<uint64_t>(i)) + "}";
+  }
+  return page + "]}}";
+}
+
 TEST_F(MeetingList, AReloadBetweenPagesNeverMixesTwoLoads) {
   Backend().SetGenerated(112, 0);
-  std::string stale = R"({"code":0,"message":"success","data":{"total":120,"list":[)";
-  for (int i = 0; i < 50; ++i) {
-    stale += (i ? "," : "") + std::string(R"({"busId":"s","businessId":9,"name":"stale","startTime":1,"zoomMettingNumber":)") +
-             std::to_string(7000000000 + i) + "}";
-  }
-  stale += "]}}";
-  ScriptedReply slow = ScriptedReply::Json(200, stale);
-  slow.delayMs = 600;
+  // The old load: its page 1, then its page 2, slow; the reload's pages are the back end's own.
+  Backend().Script("POST", kListPath, ScriptedReply::Json(200, MadeUpPage("old", 6000000000, 50)));
+  ScriptedReply slow = ScriptedReply::Json(200, MadeUpPage("stale", 7000000000, 50));
+  slow.delayMs = 800;
+  Backend().Script("POST", kListPath, slow);
   CMeetingListWnd* list = Singleton<CMeetingListWnd>::GetInstance();
   ASSERT_NE(list->Create(0, u"", WS_VISIBLE | WS_OVERLAPPEDWINDOW), 0u);
   list->ShowWindow(true, true);
   RequestMeetingList();
-  ASSERT_TRUE(PumpUntil([] { return Count(kListPath) == 1; }));
-  Backend().Script("POST", kListPath, slow);  // the old load's page 2
-  ASSERT_TRUE(PumpUntil([] { return Count(kListPath) == 2; }));
+  ASSERT_TRUE(PumpUntil([] { return Count(kListPath) == 2; }));  // page 2 on its way
   ASSERT_TRUE(olvex::test::Click(Ctl(u"freshen.btn")));
   ASSERT_TRUE(PumpUntil([] { return Keys().size() == 120; }));
   PumpFor(300);
   EXPECT_EQ(Keys(), GeneratedThenSample(112));
-  EXPECT_EQ(Count(kListPath), 5u) << "old page 1 and 2, new pages 1 to 3";
+  EXPECT_EQ(Count(kListPath), 5u) << "old pages 1 and 2, new pages 1 to 3";
 }
 
 TEST_F(MeetingList, EmptyAndErrorAnswersShowTheirPagesAndTheReloadButtonsWork) {
@@ -281,17 +286,16 @@ TEST_F(MeetingList, EmptyAndErrorAnswersShowTheirPagesAndTheReloadButtonsWork) {
 
 // A failed later page (its transfer cut) shows the error page instead of a partial list.
 TEST_F(MeetingList, AFailedLaterPageShowsTheErrorPage) {
-  Backend().SetGenerated(112, 0);
+  Backend().Script("POST", kListPath, ScriptedReply::Json(200, MadeUpPage("first", 6000000000, 50)));
+  Backend().Script("POST", kListPath, ConnectionReset());
   CMeetingListWnd* list = Singleton<CMeetingListWnd>::GetInstance();
   ASSERT_NE(list->Create(0, u"", WS_VISIBLE | WS_OVERLAPPEDWINDOW), 0u);
   RequestMeetingList();
-  ASSERT_TRUE(PumpUntil([] { return Count(kListPath) == 1; }));
-  Backend().Script("POST", kListPath, ConnectionReset());
   ASSERT_TRUE(PumpUntil([] { return List()->m_pTabLayout->GetCurSel() == 1; }));
   PumpFor(200);
   EXPECT_GE(Count(kListPath), 2u);
   EXPECT_LE(Count(kListPath), 3u) << "page 2 only, sent again at most once";
-  EXPECT_TRUE(Keys().empty());
+  EXPECT_TRUE(Keys().empty()) << "no partial list";
 }
 
 // A card's button: the overlay, the can-join check, the class group, the meeting driver's login.
