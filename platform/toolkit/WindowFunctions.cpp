@@ -9,6 +9,7 @@
 
 #include "platform/toolkit/Application.h"
 #include "platform/toolkit/internal/ControlWidget.h"
+#include "platform/toolkit/internal/ImageCache.h"
 #include "platform/toolkit/ForeignWindow.h"
 #include "platform/toolkit/internal/NativeWindows.h"
 #include "platform/toolkit/WindowHook.h"
@@ -95,7 +96,8 @@ bool SetWindowIcon(HWND window, const std::u16string& picture) {
   for (auto& c : path)
     if (c == u'\\') c = u'/';
   if (path[0] != u'/') path = Application::GetResourcePath() + u"/" + path;
-  QPixmap pixmap(ToQt(path));
+  // Through the image cache, which reads only the formats the program's pictures come in.
+  const QPixmap pixmap = QPixmap::fromImage(ImageCache::Load(ToQt(path)));
   if (pixmap.isNull()) return false;
   w->setWindowIcon(QIcon(pixmap));
   return true;

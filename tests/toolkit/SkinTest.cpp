@@ -14,6 +14,7 @@
 #include "platform/toolkit/ControlFactory.h"
 #include "platform/toolkit/internal/ControlWidget.h"
 #include "platform/toolkit/internal/FontResolver.h"
+#include "platform/toolkit/internal/ImageCache.h"
 #include "platform/toolkit/GifAnimUI.h"
 #include "platform/toolkit/ProgressUI.h"
 #include "platform/toolkit/HorizontalLayoutUI.h"
@@ -330,3 +331,29 @@ TEST_F(SkinTest, LabelLinesBreakAtWordsAndEndWithAnEllipsis) {
 }
 
 }  // namespace
+
+// Pictures are read by what their first bytes say, whatever their name: a cover saved as ".jpg"
+// may be a PNG; a file in a format the program does not use is no picture.
+TEST(ImageFormats, TakenFromTheContentAndOnlyThoseTheProgramUses) {
+  QTemporaryDir dir;
+  QImage red(4, 3, QImage::Format_ARGB32);
+  red.fill(Qt::red);
+  ASSERT_TRUE(red.save(dir.filePath("png-named.jpg"), "png"));
+  ASSERT_TRUE(red.save(dir.filePath("real.jpg"), "jpeg"));
+  ASSERT_TRUE(red.save(dir.filePath("bitmap.png"), "bmp"));
+  QFile svg(dir.filePath("vector.png"));
+  ASSERT_TRUE(svg.open(QIODevice::WriteOnly));
+  svg.write("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"3\"/>");
+  svg.close();
+  const struct {
+    const char* file;
+    bool picture;
+  } cases[] = {{"png-named.jpg", true}, {"real.jpg", true}, {"bitmap.png", true}, {"vector.png", false}, {"missing.png", false}};
+  for (const auto& c : cases) {
+    const QImage image = ImageCache::Load(dir.filePath(c.file));
+    EXPECT_EQ(!image.isNull(), c.picture) << c.file;
+    if (c.picture) {
+      EXPECT_EQ(image.size(), QSize(4, 3)) << c.file;
+    }
+  }
+}

@@ -1,6 +1,8 @@
 #include "platform/toolkit/internal/ImageCache.h"
 
+#include <QByteArray>
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
@@ -19,6 +21,21 @@ QHash<QString, Entry>& cache() {
   return c;
 }
 
+// The formats the program's pictures come in (skins, logos, covers, faces), told by their first
+// bytes, whatever the file's name says: a downloaded cover is saved as ".jpg" whatever it is.
+// Naming the format keeps Qt from asking every image plugin it has whether it can read the
+// file, which loads all of them (SVG, TIFF, WebP, MNG ... with their libraries).
+QByteArray FormatOf(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const QByteArray head = file.read(8);
+  if (head.startsWith("\x89PNG\r\n\x1a\n")) return "png";
+  if (head.startsWith("\xff\xd8\xff")) return "jpeg";
+  if (head.startsWith("GIF87a") || head.startsWith("GIF89a")) return "gif";
+  if (head.startsWith("BM")) return "bmp";
+  return {};
+}
+
 }  // namespace
 
 QImage ImageCache::Load(const QString& path) {
@@ -31,9 +48,13 @@ QImage ImageCache::Load(const QString& path) {
   const qint64 mtime = info.lastModified().toMSecsSinceEpoch();
   auto it = cache().find(path);
   if (it != cache().end() && it->size == size && it->mtime == mtime) return it->image;
-  QImageReader reader(path);
-  reader.setDecideFormatFromContent(true);
-  QImage image = reader.read();
+  const QByteArray format = FormatOf(path);
+  QImage image;
+  if (!format.isEmpty()) {
+    QImageReader reader(path, format);
+    reader.setAutoDetectImageFormat(false);
+    image = reader.read();
+  }
   if (cache().size() > 512) cache().clear();  // bounded: skins hold far fewer pictures
   cache().insert(path, Entry{size, mtime, image});
   return image;

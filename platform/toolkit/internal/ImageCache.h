@@ -9,7 +9,7 @@ namespace platform {
 
 class ImageCache {
  public:
-  // A null image when the file cannot be read.
+  // A null image when the file cannot be read or is not a PNG, JPEG, GIF or BMP picture.
   static QImage Load(const QString& path);
   static void Forget(const QString& path);
 };
