@@ -54,11 +54,12 @@ void DeleteFilesIn(const fs::path& dir, Keep keep) {
   for (const fs::path& p : doomed) fs::remove(p, ec);
 }
 
-// Native window parameters of the two first windows: a popup with caption and system menu,
-// visible, no parent, no title, default position and size (the skin sizes it).
-constexpr std::uint32_t kFirstWindowStyle = platform::WS_POPUP | platform::WS_VISIBLE | platform::WS_CLIPSIBLINGS |
-                                            platform::WS_CLIPCHILDREN | platform::WS_CAPTION | platform::WS_SYSMENU;
-static_assert(kFirstWindowStyle == 0x96C80000);
+// Native window parameters of the two first windows: a popup with caption and system menu, no
+// parent, no title, default position and size (the skin sizes it). Made hidden: only the window
+// chosen afterwards is shown, so the other never flashes up for a frame.
+constexpr std::uint32_t kFirstWindowStyle = platform::WS_POPUP | platform::WS_CLIPSIBLINGS | platform::WS_CLIPCHILDREN |
+                                            platform::WS_CAPTION | platform::WS_SYSMENU;
+static_assert(kFirstWindowStyle == 0x86C80000);
 
 // The toolkit's application lives to the end of the process, like the windows that may still
 // exist after the loop; a test that runs the program twice reuses it.
@@ -145,11 +146,12 @@ int RunProgram() {
   CStartWnd* start = CreateFirstWindow<CStartWnd>();
   CTenantsWnd* tenants = CreateFirstWindow<CTenantsWnd>();
   // An "init.ini" that names no domain would set the login window up for nobody: no choice.
+  // The login window is set up before it shows, so it appears with the tenant's branding.
   if (!lobby::HasChosenTenant()) {
-    start->ShowWindow(false, false);
+    tenants->ShowWindow(true, true);
   } else {
-    tenants->ShowWindow(false, false);
     start->LoadTenant();
+    start->ShowWindow(true, true);
   }
 
   platform::os::SetActivationHandler(ActivateOwnWindows);

@@ -3,7 +3,8 @@
 // RunProgram runs on the process's first thread, which is the UI thread for the whole run:
 // hand a second start over to the running copy, clean the picture and log folders, register
 // the face-control modules, set the toolkit up on the skin folder, create the login and tenant
-// windows, show the right one, mark the running copy, run the loop, then undo in reverse.
+// windows hidden, show only the right one, mark the running copy, run the loop, then undo in
+// reverse.
 // There is no COM or OLE on this platform: the modules are shared libraries whose register
 // entry points fill the toolkit's class registry, and the toolkit's own set-up stands for the
 // graphics start-up and the rich-edit library.

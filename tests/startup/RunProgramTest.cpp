@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "platform/os/SingleInstance.h"
 #include "platform/toolkit/MessageBox.h"
 #include "platform/toolkit/WindowFunctions.h"
+#include "platform/toolkit/WindowHook.h"
 #include "tests/startup/StartupTestUtil.h"
 #include "tests/support/Files.h"
 
@@ -36,6 +38,7 @@ struct Seen {
   std::u16string domain;
   std::vector<std::string> points;
   std::string modulesAtLoopEnd;
+  std::vector<std::string> shown;  // class of every window shown, in order
 };
 
 Seen g_seen;
@@ -66,12 +69,18 @@ class Run : public ::testing::Test {
     ResetPathsForTesting();
     g_program = &program_;
     SetStartupObserverForTesting(Observer);
+    hook_ = platform::InstallWindowHook([](const platform::HookMessage& m) {
+      if (m.message == platform::WM_SHOWWINDOW && m.wParam == 1) {
+        g_seen.shown.push_back(WideToUtf8(platform::GetClassName(m.hwnd)));
+      }
+    });
     platform::SetMessageBoxAnswerer([](const platform::MessageBoxCall&) { return platform::IDOK; });
     program_.Touch(program_.ImageDir() + "/old_cover.png");
     program_.Touch(program_.LogDir() + "/olvex-interact_2001-01-01.log");
   }
   void TearDown() override {
     SetStartupObserverForTesting(nullptr);
+    platform::RemoveWindowHook(hook_);
     os::CloseInstanceChannel();
     SetModuleDirForTesting(u"");
     chmod(program_.dir().c_str(), 0755);
@@ -113,13 +122,30 @@ class Run : public ::testing::Test {
     EXPECT_EQ(os::AskRunningCopyToActivate(), os::RunningCopy::kNone) << "a start right after proceeds";
     EXPECT_FALSE(fs::exists(program_.ImageDir() + "/old_cover.png"));
     EXPECT_FALSE(fs::exists(program_.LogDir() + "/olvex-interact_2001-01-01.log"));
+    EXPECT_EQ(MappedImagePlugins(), std::vector<std::string>{}) << "the first windows' pictures are PNG only";
     if (!programFolderBefore_.empty()) {
       EXPECT_EQ(Listing(program_.dir()), programFolderBefore_) << "nothing written beside the executable";
     }
   }
 
+  // Qt's image-format plugins this process has loaded.
+  static std::vector<std::string> MappedImagePlugins() {
+    std::vector<std::string> plugins;
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);) {
+      const size_t at = line.find("/imageformats/");
+      if (at == std::string::npos) continue;
+      const std::string name = line.substr(at + 14);
+      if (std::find(plugins.begin(), plugins.end(), name) == plugins.end()) plugins.push_back(name);
+    }
+    return plugins;
+  }
+  // The window chosen is the only one ever shown: the other does not flash up first.
+  static void ExpectOnlyShown(const char* cls) { EXPECT_EQ(g_seen.shown, std::vector<std::string>{cls}); }
+
   startuptest::ProgramFolder program_;
   std::vector<std::string> programFolderBefore_;
+  int hook_ = 0;
 };
 
 }  // namespace
@@ -130,6 +156,7 @@ TEST_F(Run, WithoutInitIniOnlyTheTenantWindowShows) {
   EXPECT_TRUE(g_seen.tenantsVisible);
   EXPECT_FALSE(g_seen.loginVisible);
   EXPECT_EQ(g_seen.domain, u"") << "LoadTenant did not run";
+  ExpectOnlyShown("TenantsWnd");
   ExpectCommonRun();
 }
 
@@ -139,6 +166,7 @@ TEST_F(Run, InitIniWithoutDomainCountsAsNone) {
   EXPECT_EQ(RunProgram(), 0);
   EXPECT_TRUE(g_seen.tenantsVisible);
   EXPECT_FALSE(g_seen.loginVisible);
+  ExpectOnlyShown("TenantsWnd");
   ExpectCommonRun();
 }
 
@@ -149,6 +177,7 @@ TEST_F(Run, WithInitIniTheLoginWindowShowsSetUpForTheTenant) {
   EXPECT_FALSE(g_seen.tenantsVisible);
   EXPECT_TRUE(g_seen.loginVisible);
   EXPECT_EQ(g_seen.domain, u"demo.olvex.example") << "LoadTenant ran";
+  ExpectOnlyShown("StartWnd");
   ExpectCommonRun();
 }
 
