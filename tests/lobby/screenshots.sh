@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Screenshots of the tenant window, its history popup, both login tabs and the guest join window, at 100% and 200%
-# scaling, taken under a private Xvfb against the local back end.
+# Screenshots of the tenant window, its history popup, both login tabs, the guest join window, and the class list
+# (cards, overlays, empty and error pages, boxes), at 100% and 200% scaling, taken under a private Xvfb against the
+# local back end.
 #   tests/lobby/screenshots.sh [BUILD_DIR] [OUTPUT_DIR]
 # BUILD_DIR defaults to build/release, OUTPUT_DIR to artifacts/lobby (not committed).
 set -euo pipefail
@@ -21,5 +22,8 @@ for scale in 1 2; do
   mkdir -p "$dir"
   xvfb-run -a -s "-screen 0 1920x1200x24 -nolisten tcp" \
     "${common[@]}" QT_SCALE_FACTOR=$scale "$program" "$dir"
+  # The class list is 1100x700 at 100%: at 200% it needs the larger screen.
+  xvfb-run -a -s "-screen 0 2400x1600x24 -nolisten tcp" \
+    "${common[@]}" QT_SCALE_FACTOR=$scale "$build/bin/lobby_meeting_list_screens" "$dir"
 done
 echo "screenshots: $out"
