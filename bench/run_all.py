@@ -27,6 +27,7 @@ def benchmarks(build):
     return [
         ("log writer", [os.path.join(bindir, "bench_log"), str(pairs.PAIRS)]),
         ("downloads and requests", [sys.executable, os.path.join(HERE, "net", "net_bench.py"), build]),
+        ("class list", [sys.executable, os.path.join(HERE, "classlist", "class_list_bench.py"), build]),
         ("start-up", ["dbus-run-session", "--", sys.executable, os.path.join(HERE, "startup", "startup_bench.py"),
                       build]),
     ]
