@@ -255,24 +255,20 @@ LRESULT CStartWnd::HandleCustomMessage(Message& msg, bool& handled) {
   switch (msg.id) {
     case WM_LOAD_TENANT: return LoadTenant();
     case WM_INIT_MEETING_AND_IM: return InitMeetingAndIm() ? 1 : 0;
-    case WM_LOGO_READY: if (auto r = msg.Take<std::u16string>()) OnLogoReady(std::move(r)); return 0;
-    case WM_COMPANY_INFO: if (auto r = msg.Take<CompanyInfoResult>()) OnCompanyInfo(std::move(r)); return 0;
-    case WM_SEND_VERIFICATION_CODE:
-      if (auto r = msg.Take<SendVerificationCodeResult>()) OnSendVerificationCodeResult(std::move(r));
-      return 0;
-    case WM_USER_HAS_LOGIN: if (auto r = msg.Take<UserHasLoginResult>()) OnUserHasLogin(std::move(r)); return 0;
-    case WM_LOGIN_BY_VERIFICATION_CODE: if (auto r = msg.Take<LoginResult>()) return OnLoginByCodeResult(std::move(r)); return 0;
-    case WM_LOGIN_BY_PWD: if (auto r = msg.Take<LoginResult>()) return OnLoginByPwdResult(std::move(r)); return 0;
-    case WM_USER_SIG: if (auto r = msg.Take<UserSigResult>()) OnUserSig(std::move(r)); return 0;
-    case WM_SASS_USER_INFO: if (auto r = msg.Take<SassUserInfoResult>()) OnUserInfo(std::move(r)); return 0;
+    case WM_LOGO_READY: return Deliver(msg, &CStartWnd::OnLogoReady);
+    case WM_COMPANY_INFO: return Deliver(msg, &CStartWnd::OnCompanyInfo);
+    case WM_SEND_VERIFICATION_CODE: return Deliver(msg, &CStartWnd::OnSendVerificationCodeResult);
+    case WM_USER_HAS_LOGIN: return Deliver(msg, &CStartWnd::OnUserHasLogin);
+    case WM_LOGIN_BY_VERIFICATION_CODE: return Deliver(msg, &CStartWnd::OnLoginByCodeResult);
+    case WM_LOGIN_BY_PWD: return Deliver(msg, &CStartWnd::OnLoginByPwdResult);
+    case WM_USER_SIG: return Deliver(msg, &CStartWnd::OnUserSig);
+    case WM_SASS_USER_INFO: return Deliver(msg, &CStartWnd::OnUserInfo);
     case WM_LOGOUT: OnLogout(msg.Take<LogoutResult>()); return 0;  // no record: the logout failed
-    case WM_UPDATE_INFO: if (auto r = msg.Take<UpdateInfoResult>()) OnUpdateInfo(std::move(r)); return 0;
+    case WM_UPDATE_INFO: return Deliver(msg, &CStartWnd::OnUpdateInfo);
     case WM_REQUEST_STARTED: m_gate.RequestStarted(msg.wParam); return 0;
     case WM_REQUEST_ENDED: OnRequestEnded(msg.wParam); return 0;
-    case WM_PASSWORD_OPENED: if (auto r = msg.Take<lobby::OpenedPassword>()) OnPasswordOpened(std::move(r)); return 0;
-    case WM_PASSWORD_PROTECTED:
-      if (auto r = msg.Take<lobby::ProtectedPassword>()) OnPasswordProtected(std::move(r));
-      return 0;
+    case WM_PASSWORD_OPENED: return Deliver(msg, &CStartWnd::OnPasswordOpened);
+    case WM_PASSWORD_PROTECTED: return Deliver(msg, &CStartWnd::OnPasswordProtected);
     default: break;
   }
   return WindowImplBase::HandleCustomMessage(msg, handled);

@@ -104,6 +104,12 @@ class CStartWnd : public platform::WindowImplBase, public Singleton<CStartWnd> {
 
  private:
   // The window (StartWnd.cpp).
+  // Hands the message's record to its handler; a message whose record is missing is ignored.
+  template <class Record, class Result>
+  platform::LRESULT Deliver(platform::Message& msg, Result (CStartWnd::*handler)(std::unique_ptr<Record>)) {
+    if (auto record = msg.Take<Record>()) (this->*handler)(std::move(record));
+    return 0;
+  }
   void ShowBox(const std::u16string& text);
   void OnPhoneOrSecretChanged(platform::CControlUI* phone, platform::CControlUI* secret,
                               const std::u16string& button);
