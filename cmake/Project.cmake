@@ -32,13 +32,17 @@ function(olvex_test name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   olvex_warnings(${name})
   add_test(NAME ${name} COMMAND ${name})
+  # The user's folders of this test alone (a test that needs a fresh one makes its own).
+  set(home_dir ${CMAKE_BINARY_DIR}/test-home/${name})
+  file(MAKE_DIRECTORY ${home_dir}/config ${home_dir}/cache ${home_dir}/data)
+  set(home "HOME=${home_dir};XDG_CONFIG_HOME=${home_dir}/config;XDG_CACHE_HOME=${home_dir}/cache;XDG_DATA_HOME=${home_dir}/data")
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
   set_tests_properties(${name} PROPERTIES
     LABELS "${ARG_LABELS}"
     TIMEOUT ${ARG_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;OLVEX_SOURCE_DIR=${CMAKE_SOURCE_DIR};${ARG_ENV}")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;OLVEX_SOURCE_DIR=${CMAKE_SOURCE_DIR};${home};${ARG_ENV}")
 endfunction()
 
 # Stops the configure when a sub-folder of `dir` has a CMakeLists.txt but is not in the list
