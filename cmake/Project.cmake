@@ -24,7 +24,9 @@ function(olvex_library name)
 endfunction()
 
 # A gtest executable registered with ctest: olvex_test(NAME SOURCES... DEPS ... [LABELS ...] [ENV ...])
-# Every test runs on Qt's offscreen platform with a private HOME, so no test touches the user's files.
+# Every test runs on Qt's offscreen platform with a private HOME (and configuration, cache and
+# data folders in it), emptied before every ctest run by the test_homes_fresh fixture, so no test
+# touches the user's files or sees what another run left.
 function(olvex_test name)
   cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS;LABELS;ENV" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -32,17 +34,27 @@ function(olvex_test name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   olvex_warnings(${name})
   add_test(NAME ${name} COMMAND ${name})
-  # The user's folders of this test alone (a test that needs a fresh one makes its own).
-  set(home_dir ${CMAKE_BINARY_DIR}/test-home/${name})
-  file(MAKE_DIRECTORY ${home_dir}/config ${home_dir}/cache ${home_dir}/data)
-  set(home "HOME=${home_dir};XDG_CONFIG_HOME=${home_dir}/config;XDG_CACHE_HOME=${home_dir}/cache;XDG_DATA_HOME=${home_dir}/data")
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
+  set(home ${CMAKE_BINARY_DIR}/test-homes/${name})
+  file(MAKE_DIRECTORY ${home}/.config ${home}/.cache ${home}/.local/share)  # also without the fixture
+  set_property(GLOBAL APPEND PROPERTY OLVEX_TEST_HOMES ${home})
   set_tests_properties(${name} PROPERTIES
     LABELS "${ARG_LABELS}"
     TIMEOUT ${ARG_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;OLVEX_SOURCE_DIR=${CMAKE_SOURCE_DIR};${home};${ARG_ENV}")
+    FIXTURES_REQUIRED olvex_test_homes
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;OLVEX_SOURCE_DIR=${CMAKE_SOURCE_DIR};HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_CACHE_HOME=${home}/.cache;XDG_DATA_HOME=${home}/.local/share;${ARG_ENV}")
+endfunction()
+
+# The ctest entry that empties the private homes of every olvex_test before the run (ctest adds
+# it to any selection of those tests). Called once, after the last olvex_test.
+function(olvex_fresh_test_homes)
+  get_property(homes GLOBAL PROPERTY OLVEX_TEST_HOMES)
+  string(REPLACE ";" "|" homes "${homes}")
+  add_test(NAME test_homes_fresh
+    COMMAND ${CMAKE_COMMAND} "-DHOMES=${homes}" -P ${CMAKE_SOURCE_DIR}/cmake/FreshTestHomes.cmake)
+  set_tests_properties(test_homes_fresh PROPERTIES FIXTURES_SETUP olvex_test_homes)
 endfunction()
 
 # Stops the configure when a sub-folder of `dir` has a CMakeLists.txt but is not in the list
