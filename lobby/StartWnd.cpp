@@ -16,6 +16,7 @@
 #include "lobby/TenantHistory.h"
 #include "lobby/TenantRules.h"
 #include "lobby/TenantsWnd.h"
+#include "meeting/MeetingWindows.h"
 #include "net/HttpRequst.h"
 #include "platform/toolkit/ButtonUI.h"
 #include "platform/toolkit/OptionUI.h"
@@ -242,7 +243,8 @@ void CStartWnd::OnTimer(unsigned id) {
 }
 
 LRESULT CStartWnd::HandleMessage(Message& msg) {
-  // Timer 4 (the meeting overlays' layout) and unknown ids go on to the base.
+  // Timer 4 keeps the meeting's overlays on the meeting window; it and unknown ids go on to the base.
+  if (msg.id == WM_TIMER && msg.wParam == kTimerLayout) LayoutOverlayWindows();
   if (msg.id == WM_TIMER && msg.wParam != kTimerLayout && msg.wParam >= kTimerCountdown && msg.wParam <= kTimerSmsWatchdog) {
     OnTimer(static_cast<unsigned>(msg.wParam));
     return 0;
