@@ -8,13 +8,12 @@
 #include <vector>
 
 #include "app/Singleton.h"
+#include "meeting/LiveIpcChannel.h"  // the IPC thread's messages (WM_PAUSE_OBS on status 5)
 #include "platform/toolkit/WindowImplBase.h"
 
 // Posted to the go-live window when the meeting window (wParam 0) or its second-screen window
 // (wParam 1) is minimised.
 inline constexpr unsigned WM_MEETING_MINIMIZED = platform::WM_USER + 105;
-// Posted to the go-live window's IPC thread on the meeting's status 5: pause the broadcast.
-inline constexpr unsigned WM_PAUSE_OBS = platform::WM_USER + 102;
 
 class CLivePlatform : public platform::WindowImplBase, public Singleton<CLivePlatform> {
  public:

@@ -3,6 +3,7 @@
 #include <time.h>
 
 #include "app/TextUtil.h"
+#include "platform/os/Folders.h"
 
 namespace meeting {
 
@@ -19,15 +20,18 @@ std::u16string InitErrorText(int code) {
 
 bool FirstRunDefaultsDue(const std::u16string& value) { return value.empty() || value[0] == u'f'; }
 
-std::string MakeIpcNameAt(uint64_t millisecondsSinceBoot) {
-  return "ipc://olvex_obs_" + std::to_string(millisecondsSinceBoot) + ".ipc";
+std::string MakeIpcNameAt(std::string_view folder, uint64_t millisecondsSinceBoot) {
+  if (folder.empty() || folder.front() != '/') return {};
+  const std::string path = std::string(folder) + "/olvex_obs_" + std::to_string(millisecondsSinceBoot) + ".ipc";
+  if (path.size() > kMaxIpcPathBytes) return {};
+  return "ipc://" + path;
 }
 
 std::string MakeIpcName() {
   // The boot clock goes on through a suspend, like the milliseconds since the system started.
   timespec now{};
   clock_gettime(CLOCK_BOOTTIME, &now);
-  return MakeIpcNameAt(static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u);
+  return MakeIpcNameAt(platform::os::GetRuntimeDir(), static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u);
 }
 
 }  // namespace meeting

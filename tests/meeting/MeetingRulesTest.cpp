@@ -106,11 +106,18 @@ TEST(RoutineRules, InitErrorTextNamesTheCauseAndTheCode) {
   EXPECT_EQ(meeting::InitErrorText(-3), u"请检查网络环境或本机设置信息 (-3)");
 }
 
-TEST(RoutineRules, IpcNameCarriesTheMillisecondsSinceBoot) {
-  EXPECT_EQ(meeting::MakeIpcNameAt(0), "ipc://olvex_obs_0.ipc");
-  EXPECT_EQ(meeting::MakeIpcNameAt(18446744073709551615ull), "ipc://olvex_obs_18446744073709551615.ipc");
+TEST(RoutineRules, IpcNameIsAnAbsolutePathInTheRuntimeFolderThatFitsASocket) {
+  EXPECT_EQ(meeting::MakeIpcNameAt("/run/user/1000/olvex_interact", 0), "ipc:///run/user/1000/olvex_interact/olvex_obs_0.ipc");
+  EXPECT_EQ(meeting::MakeIpcNameAt("/r", 18446744073709551615ull), "ipc:///r/olvex_obs_18446744073709551615.ipc");
+  // 107 bytes of path fit (the 108th is the terminator); 108 do not.
+  const std::string tail = "/olvex_obs_1.ipc";
+  const std::string fits = "/" + std::string(meeting::kMaxIpcPathBytes - tail.size() - 1, 'd');
+  EXPECT_EQ(meeting::MakeIpcNameAt(fits, 1).size(), std::string("ipc://").size() + meeting::kMaxIpcPathBytes);
+  EXPECT_EQ(meeting::MakeIpcNameAt(fits + "d", 1), "");
+  EXPECT_EQ(meeting::MakeIpcNameAt("", 1), "");
+  EXPECT_EQ(meeting::MakeIpcNameAt("relative/folder", 1), "");
   const std::string now = MakeIpcName();
-  EXPECT_TRUE(std::regex_match(now, std::regex(R"(ipc://olvex_obs_[1-9][0-9]*\.ipc)"))) << now;
+  EXPECT_TRUE(std::regex_match(now, std::regex(R"(ipc:///.+/olvex_obs_[1-9][0-9]*\.ipc)"))) << now;
 }
 
 }  // namespace
