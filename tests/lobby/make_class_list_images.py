@@ -4,7 +4,7 @@ login windows: the default cover, the pictures of the empty and error pages, the
 buttons of the green title band, and the loading animation of the two overlays (a GIF, drawn
 at twice its shown size so that it stays sharp at 200 %).
 
-Uses the shape helpers of make_skin_images.py; the GIF writer (LZW) is below. Run again after
+Uses the shape helpers of skin_drawing.py; the GIF writer (LZW) is below. Run again after
 changing a shape; the pictures are committed.
 """
 import math
@@ -13,8 +13,8 @@ import struct
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_skin_images import (GREEN, GREY, WHITE, circle, polyline, render, ring, rounded_rect,  # noqa: E402
-                              scaled, triangle, write_png)
+from skin_drawing import (GREEN, WHITE, circle, polyline, rect, render, ring, rounded_rect,  # noqa: E402
+                          scaled, target_folder, triangle, write_scaled)
 
 SLATE = (0x2E, 0x34, 0x3A)     # cover ground
 BODY = (0x23, 0x27, 0x2B)      # the class list's card area (and the overlays)
@@ -22,10 +22,6 @@ LIGHT = (0xA6, 0xA6, 0xA6)     # the cards' secondary text colour
 PALE_GREEN = (0x5B, 0xCE, 0x96)
 DARK_GREEN = (0x22, 0x87, 0x56)
 RED = (0xE8, 0x4B, 0x4B)
-
-
-def rect(x0, y0, x1, y1):
-    return lambda x, y: x0 <= x <= x1 and y0 <= y <= y1
 
 
 def images(k):
@@ -173,13 +169,8 @@ def quantised(frames, step=8):
 
 
 def main():
-    root = os.path.dirname(os.path.abspath(__file__))
-    target = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "..", "..", "skin", "image")
-    os.makedirs(target, exist_ok=True)
-    for k, suffix in ((1, ""), (2, "@2x")):
-        for name, (w, h, layers) in images(k).items():
-            base, ext = os.path.splitext(name)
-            write_png(os.path.join(target, base + suffix + ext), w * k, h * k, render(w * k, h * k, layers))
+    target = target_folder()
+    write_scaled(target, images)
     # Shown 48x48; drawn 96x96 and scaled down smoothly at 100 %.
     write_gif(os.path.join(target, "loading.gif"), 96, quantised(spinner_frames(96, 12, BODY)), 8)
 
