@@ -2,14 +2,11 @@
 // back end and saves a picture of each into the folder given as the only argument: the tenant
 // window, its popup with a history, both login tabs. Meant for a real X server or Xvfb
 // (QT_QPA_PLATFORM=xcb); screenshots.sh beside this file runs it.
-#include <QGuiApplication>
-#include <QImage>
-#include <QPixmap>
-#include <QScreen>
-
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "app/PathUtil.h"
@@ -26,6 +23,7 @@
 #include "platform/toolkit/WindowRegistry.h"
 #include "tests/support/EventPump.h"
 #include "tests/support/Files.h"
+#include "tests/lobby/ScreenGrab.h"
 #include "tests/support/LocalBackend.h"
 
 using namespace platform;
@@ -35,27 +33,11 @@ namespace {
 
 constexpr std::uint32_t kStyle = WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU;
 
+using lobby_test::Settle;
 using olvex::test::PumpUntil;
-void Settle(int ms = 600) { olvex::test::PumpFor(ms); }
 
 RECT Union(RECT a, RECT b) {
   return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
-}
-
-// The screen's pixels under `area` (screen coordinates), a small margin around it.
-bool Save(const fs::path& file, RECT area) {
-  QScreen* screen = QGuiApplication::primaryScreen();
-  const int m = 8;
-  QPixmap shot = screen->grabWindow(0, area.left - m, area.top - m, area.Width() + 2 * m, area.Height() + 2 * m);
-  const bool ok = !shot.isNull() && shot.save(QString::fromStdString(file.string()));
-  std::printf("%s %s (%dx%d)\n", ok ? "saved" : "FAILED", file.c_str(), shot.width(), shot.height());
-  return ok;
-}
-
-RECT RectOf(HWND h) {
-  RECT rc;
-  GetWindowRect(h, rc);
-  return rc;
 }
 
 template <class T = CControlUI>
@@ -68,19 +50,9 @@ T* Ctl(WindowImplBase* w, const char16_t* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
-    return 2;
-  }
-  const fs::path out = fs::absolute(argv[1]);
-  fs::create_directories(out);
-
-  olvex::test::LocalBackend& backend = olvex::test::SharedBackend();
-  const fs::path appDir = fs::path(backend.stateDir()) / "app";
-  fs::create_directories(appDir);
-  SetModuleDirForTesting(Utf8ToWide(appDir.string()));
-  setenv("XDG_CONFIG_HOME", (fs::path(backend.stateDir()) / "config").c_str(), 1);
-  setenv("XDG_CACHE_HOME", (fs::path(backend.stateDir()) / "cache").c_str(), 1);
+  const std::optional<fs::path> folder = lobby_test::StartScreens(argc, argv);
+  if (!folder) return 2;
+  const fs::path out = *folder;
   // A history of three tenants, as after three confirmed picks.
   {
     std::FILE* f = std::fopen(WideToUtf8(GetSettingsFilePath(u"tenants-cfg.ini")).c_str(), "w");
@@ -108,7 +80,7 @@ int main(int argc, char** argv) {
   tenants->CenterWindow();
   login->Hide();
   Settle();
-  failures += !Save(out / "tenants.png", RectOf(tenants->GetHWND()));
+  failures += !lobby_test::SaveScreenArea(out / "tenants.png", lobby_test::WindowArea(tenants->GetHWND()));
 
   // The popup, its logos fetched.
   if (auto* combo = Ctl<CButtonUI>(tenants, u"combo.btn")) combo->Activate();
@@ -118,7 +90,7 @@ int main(int argc, char** argv) {
     return c != nullptr && c->GetBkImage().find(u"lab.test.olvex.example.png") != std::u16string::npos;
   }, 5000);
   Settle();
-  failures += !Save(out / "tenants_popup.png", Union(RectOf(tenants->GetHWND()), RectOf(tenants->m_hTenantsListWnd)));
+  failures += !lobby_test::SaveScreenArea(out / "tenants_popup.png", Union(lobby_test::WindowArea(tenants->GetHWND()), lobby_test::WindowArea(tenants->m_hTenantsListWnd)));
   DestroyWindow(tenants->m_hTenantsListWnd);
   Settle(200);
 
@@ -134,20 +106,20 @@ int main(int argc, char** argv) {
   if (auto* b = Ctl<CButtonUI>(login, u"verification.code.btn")) b->Activate();
   PumpUntil([&] { return Ctl(login, u"verification.code.btn")->GetUserData() == u"60"; }, 5000);
   Settle();
-  failures += !Save(out / "login_code.png", RectOf(login->GetHWND()));
+  failures += !lobby_test::SaveScreenArea(out / "login_code.png", lobby_test::WindowArea(login->GetHWND()));
   if (auto* e = Ctl<CRichEditUI>(login, u"verification.code.richedit")) e->SetText(u"246810");
   Settle(300);
-  failures += !Save(out / "login_code_ready.png", RectOf(login->GetHWND()));
+  failures += !lobby_test::SaveScreenArea(out / "login_code_ready.png", lobby_test::WindowArea(login->GetHWND()));
 
   // The password tab: empty password (grey button), then filled in (green).
   if (auto* o = Ctl<COptionUI>(login, u"pwd.login.option")) o->Activate();
   if (auto* e = Ctl<CRichEditUI>(login, u"phone.number.richedit.2")) e->SetText(u"13800138000");
   Settle();
-  failures += !Save(out / "login_pwd.png", RectOf(login->GetHWND()));
+  failures += !lobby_test::SaveScreenArea(out / "login_pwd.png", lobby_test::WindowArea(login->GetHWND()));
   if (auto* e = Ctl<CRichEditUI>(login, u"pwd.richedit")) e->SetText(u"Olvex#2024");
   if (auto* o = Ctl<COptionUI>(login, u"remember.pwd.option")) o->Activate();
   Settle(300);
-  failures += !Save(out / "login_pwd_ready.png", RectOf(login->GetHWND()));
+  failures += !lobby_test::SaveScreenArea(out / "login_pwd_ready.png", lobby_test::WindowArea(login->GetHWND()));
 
   // The guest join window, as the class list opens it: empty (grey button), then filled in.
   GuestJoinWnd* guest = Singleton<GuestJoinWnd>::GetInstance();
@@ -158,12 +130,12 @@ int main(int argc, char** argv) {
   guest->CenterWindow();
   guest->ShowWindow(true, true);
   Settle();
-  failures += !Save(out / "guest_join.png", RectOf(guest->GetHWND()));
+  failures += !lobby_test::SaveScreenArea(out / "guest_join.png", lobby_test::WindowArea(guest->GetHWND()));
   if (auto* e = Ctl<CRichEditUI>(guest, u"meeting.id.richedit")) e->SetText(u"8123456703");
   if (auto* e = Ctl<CRichEditUI>(guest, u"meeting.username.richedit")) e->SetText(u"王同学");
   if (auto* o = Ctl<COptionUI>(guest, u"camera.option")) o->Activate();
   Settle(300);
-  failures += !Save(out / "guest_join_ready.png", RectOf(guest->GetHWND()));
+  failures += !lobby_test::SaveScreenArea(out / "guest_join_ready.png", lobby_test::WindowArea(guest->GetHWND()));
   DestroyWindow(guest->GetHWND());
 
   for (const MessageBoxCall& c : boxes.Calls()) std::printf("box: %s\n", WideToUtf8(c.text).c_str());

@@ -3,14 +3,13 @@
 // back overlays, the empty and the error page, and the boxes the class list shows. Meant for a
 // real X server or Xvfb (QT_QPA_PLATFORM=xcb); screenshots.sh beside this file runs it.
 #include <QApplication>
-#include <QPixmap>
-#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "app/GlobalData.h"
@@ -22,6 +21,7 @@
 #include "net/ThreadPool.h"
 #include "platform/toolkit/Application.h"
 #include "platform/toolkit/WindowFunctions.h"
+#include "tests/lobby/ScreenGrab.h"
 #include "tests/support/EventPump.h"
 #include "tests/support/Files.h"
 #include "tests/support/LocalBackend.h"
@@ -34,21 +34,7 @@ using olvex::test::ScriptedReply;
 
 namespace {
 
-void Settle(int ms = 600) { olvex::test::PumpFor(ms); }
-
-bool SaveArea(const fs::path& file, int x, int y, int w, int h) {
-  const int m = 8;
-  QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0, x - m, y - m, w + 2 * m, h + 2 * m);
-  const bool ok = !shot.isNull() && shot.save(QString::fromStdString(file.string()));
-  std::printf("%s %s (%dx%d)\n", ok ? "saved" : "FAILED", file.c_str(), shot.width(), shot.height());
-  return ok;
-}
-
-bool Save(const fs::path& file, HWND window) {
-  RECT rc;
-  GetWindowRect(window, rc);
-  return SaveArea(file, rc.left, rc.top, rc.Width(), rc.Height());
-}
+using lobby_test::Settle;
 
 // Shows the box as the class list does and takes its picture once it is up; then closes it.
 bool SaveBox(const fs::path& file, HWND owner, const std::u16string& text, unsigned type) {
@@ -56,7 +42,7 @@ bool SaveBox(const fs::path& file, HWND owner, const std::u16string& text, unsig
   QTimer::singleShot(800, [&] {
     if (QWidget* box = QApplication::activeModalWidget()) {
       const QRect g = box->frameGeometry();
-      ok = SaveArea(file, g.x(), g.y(), g.width(), g.height());
+      ok = lobby_test::SaveScreenArea(file, {g.x(), g.y(), g.x() + g.width(), g.y() + g.height()});
       box->close();
     }
   });
@@ -67,19 +53,10 @@ bool SaveBox(const fs::path& file, HWND owner, const std::u16string& text, unsig
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
-    return 2;
-  }
-  const fs::path out = fs::absolute(argv[1]);
-  fs::create_directories(out);
-
+  const std::optional<fs::path> folder = lobby_test::StartScreens(argc, argv);
+  if (!folder) return 2;
+  const fs::path out = *folder;
   olvex::test::LocalBackend& backend = olvex::test::SharedBackend();
-  const fs::path appDir = fs::path(backend.stateDir()) / "app";
-  fs::create_directories(appDir);
-  SetModuleDirForTesting(Utf8ToWide(appDir.string()));
-  setenv("XDG_CONFIG_HOME", (fs::path(backend.stateDir()) / "config").c_str(), 1);
-  setenv("XDG_CACHE_HOME", (fs::path(backend.stateDir()) / "cache").c_str(), 1);
   backend.SetGenerated(12, 0);
 
   Application app(argc, argv);
@@ -118,16 +95,16 @@ int main(int argc, char** argv) {
   };
   PumpUntil([&] { return list->m_listMeetings.size() == 20 && covers() == 19; }, 15000);
   Settle();
-  failures += !Save(out / "class_list.png", list->GetHWND());
+  failures += !lobby_test::SaveWindow(out / "class_list.png", list->GetHWND());
 
   list->MoveLoadingWnds();
   list->m_joinLoadingWnd.ShowWindow(true, false);
   Settle(900);
-  failures += !Save(out / "class_list_join.png", list->GetHWND());
+  failures += !lobby_test::SaveWindow(out / "class_list_join.png", list->GetHWND());
   list->m_joinLoadingWnd.Hide();
   list->m_backLoadingWnd.ShowWindow(true, false);
   Settle(900);
-  failures += !Save(out / "class_list_back.png", list->GetHWND());
+  failures += !lobby_test::SaveWindow(out / "class_list_back.png", list->GetHWND());
   list->m_backLoadingWnd.Hide();
 
   backend.Script("POST", "/kpr/ov-business-api/video/launch/list",
@@ -135,14 +112,14 @@ int main(int argc, char** argv) {
   RequestMeetingList();
   PumpUntil([&] { return list->m_pTabLayout->GetCurSel() == 2; }, 5000);
   Settle();
-  failures += !Save(out / "class_list_empty.png", list->GetHWND());
+  failures += !lobby_test::SaveWindow(out / "class_list_empty.png", list->GetHWND());
   ScriptedReply error = ScriptedReply::Json(200, R"({"code":500,"message":"busy"})");
   error.times = 3;
   backend.Script("POST", "/kpr/ov-business-api/video/launch/list", error);
   RequestMeetingList();
   PumpUntil([&] { return list->m_pTabLayout->GetCurSel() == 1; }, 5000);
   Settle();
-  failures += !Save(out / "class_list_error.png", list->GetHWND());
+  failures += !lobby_test::SaveWindow(out / "class_list_error.png", list->GetHWND());
 
   failures += !SaveBox(out / "box_logout.png", list->GetHWND(), u"是否确认注销登录？", MB_OKCANCEL);
   failures += !SaveBox(out / "box_enter_failed.png", list->GetHWND(), u"进入Tovana失败，请检查网络设置", MB_OK);
