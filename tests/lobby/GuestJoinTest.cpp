@@ -21,6 +21,7 @@
 #include "platform/toolkit/OptionUI.h"
 #include "platform/toolkit/PaintManagerUI.h"
 #include "platform/toolkit/WindowFunctions.h"
+#include "tests/lobby/LobbySession.h"
 #include "tests/support/EventPump.h"
 #include "tests/support/Input.h"
 #include "tests/support/LocalBackend.h"
@@ -44,39 +45,13 @@ const std::string kGroupPath = "/ov-vms/im/get/index";
 
 LocalBackend& Backend() { return olvex::test::SharedBackend(); }
 
-class GuestJoin : public ::testing::Test {
+class GuestJoin : public lobby_test::LoggedInTest {
  protected:
-  void SetUp() override {
-    Backend();  // first: it names the settings (CA bundle) that the transport reads once
-    olvex::test::SetUpToolkit();
-    CHttpUtil::GlobalInit();
-    CRequestQueue::GetInstance();
-    os::SetOnlineForTesting(true);
-    Backend().Reset();
-    StartSession(Backend().LoginToken());
-    Backend().ClearRequests();
-    Singleton<CRoutine>::DestroyInstance();
-  }
-
   void TearDown() override {
     if (GuestJoinWnd* w = Singleton<GuestJoinWnd>::Peek(); w != nullptr && w->GetHWND() != 0) DestroyWindow(w->GetHWND());
     olvex::test::Pump();
     Singleton<GuestJoinWnd>::DestroyInstance();
-    Singleton<CRoutine>::DestroyInstance();
-    os::SetOnlineForTesting(std::nullopt);
-  }
-
-  // The session as the login leaves it in the program-wide record.
-  static void StartSession(const std::string& token) {
-    CGlobalData& g = *Singleton<CGlobalData>::GetInstance();
-    g.m_strDomain = Utf8ToWide(SampleData::kTenant);
-    g.m_strToken = token;
-    g.m_strCompanyId = SampleData::kCompanyId;
-    g.m_strBusinessGatewayApi = Backend().url("/kpr/ov-business-api/");
-    g.m_strVmsApi = Backend().url("/ov-vms/");
-    g.m_strImGroupId.clear();
-    g.m_strBusId.clear();
-    g.m_nBusinessId = 0;
+    LoggedInTest::TearDown();
   }
 
   static GuestJoinWnd* Open() {

@@ -21,6 +21,7 @@
 #include "net/ThreadPool.h"
 #include "platform/toolkit/Application.h"
 #include "platform/toolkit/WindowFunctions.h"
+#include "tests/lobby/LobbySession.h"
 #include "tests/lobby/ScreenGrab.h"
 #include "tests/support/EventPump.h"
 #include "tests/support/Files.h"
@@ -29,7 +30,6 @@
 using namespace platform;
 namespace fs = std::filesystem;
 using olvex::test::PumpUntil;
-using olvex::test::SampleData;
 using olvex::test::ScriptedReply;
 
 namespace {
@@ -64,16 +64,7 @@ int main(int argc, char** argv) {
   CHttpUtil::GlobalInit();
   CRequestQueue::GetInstance();
   CDownloadQueue::GetInstance();
-  CGlobalData& g = *Singleton<CGlobalData>::GetInstance();
-  g.m_strDomain = Utf8ToWide(SampleData::kTenant);
-  g.m_strToken = backend.LoginToken();
-  g.m_strCompanyId = SampleData::kCompanyId;
-  g.m_strPlatformName = Utf8ToWide(SampleData::kTenantName);
-  g.m_strNickName = Utf8ToWide(SampleData::kNickname);
-  g.m_strUserApi = backend.url("/ov-user/");
-  g.m_strCmsApi = backend.url("/ov-cms/");
-  g.m_strBusinessGatewayApi = backend.url("/kpr/ov-business-api/");
-  g.m_strVmsApi = backend.url("/ov-vms/");
+  lobby_test::StartSession(backend, backend.LoginToken());
   int failures = 0;
 
   CMeetingListWnd* list = Singleton<CMeetingListWnd>::GetInstance();

@@ -22,6 +22,7 @@
 #include "platform/toolkit/Application.h"
 #include "platform/toolkit/MessageBox.h"
 #include "platform/toolkit/WindowFunctions.h"
+#include "tests/lobby/LobbySession.h"
 #include "tests/support/EventPump.h"
 #include "tests/support/Files.h"
 #include "tests/support/Input.h"
@@ -54,20 +55,12 @@ constexpr const char16_t* kExpiredText =
 const std::vector<uint64_t> kSampleOrder = {8123456707, 8123456701, 8123456702, 8123456704,
                                             8123456703, 98765432105, 8123456706, 8123456708};
 
-class MeetingList : public ::testing::Test {
+class MeetingList : public lobby_test::LoggedInTest {
  protected:
   void SetUp() override {
-    Backend();  // first: it names the settings (CA bundle) that the transport reads once
-    olvex::test::SetUpToolkit();
-    CHttpUtil::GlobalInit();
-    CRequestQueue::GetInstance();
+    LoggedInTest::SetUp();
     CDownloadQueue::GetInstance();
     SetModuleDirForTesting(Utf8ToWide(m_dir.path()));  // the covers go to its picture folder
-    os::SetOnlineForTesting(true);
-    Backend().Reset();
-    StartSession(Backend().LoginToken());
-    Backend().ClearRequests();
-    Singleton<CRoutine>::DestroyInstance();
   }
 
   void TearDown() override {
@@ -76,25 +69,11 @@ class MeetingList : public ::testing::Test {
     olvex::test::Pump();
     Singleton<GuestJoinWnd>::DestroyInstance();
     Singleton<CMeetingListWnd>::DestroyInstance();
-    Singleton<CRoutine>::DestroyInstance();
-    os::SetOnlineForTesting(std::nullopt);
+    LoggedInTest::TearDown();
     os::SetUrlOpenerForTesting("");
     SetModuleDirForTesting({});
     int code = 0;
     Application::IsQuitPending(&code);
-  }
-
-  static void StartSession(const std::string& token) {
-    CGlobalData& g = *Singleton<CGlobalData>::GetInstance();
-    g.m_strDomain = Utf8ToWide(SampleData::kTenant);
-    g.m_strToken = token;
-    g.m_strCompanyId = SampleData::kCompanyId;
-    g.m_strPlatformName = Utf8ToWide(SampleData::kTenantName);
-    g.m_strNickName = Utf8ToWide(SampleData::kNickname);
-    g.m_strUserApi = Backend().url("/ov-user/");
-    g.m_strCmsApi = Backend().url("/ov-cms/");
-    g.m_strBusinessGatewayApi = Backend().url("/kpr/ov-business-api/");
-    g.m_strVmsApi = Backend().url("/ov-vms/");
   }
 
   template <class W>
@@ -156,7 +135,7 @@ class MeetingList : public ::testing::Test {
   // Scripts and logins back to the start, and a fresh session.
   static void ResetBackend() {
     Backend().Reset();
-    StartSession(Backend().LoginToken());
+    lobby_test::StartSession(Backend(), Backend().LoginToken());
   }
   // A connection reset for every request to the path until the back end is reset (libcurl sends
   // a request again, once, when a kept-alive connection turns out dead).
