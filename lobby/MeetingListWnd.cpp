@@ -197,6 +197,14 @@ void CMeetingListWnd::SetLogoImage(const std::u16string& path) {
   if (m_pLogoCtrl != nullptr) m_pLogoCtrl->SetBkImage(path);
 }
 
+void CMeetingListWnd::OpenForSession() {
+  if (GetHWND() == 0) Create(0, u"", WS_VISIBLE | WS_OVERLAPPEDWINDOW);
+  RequestMeetingList();
+  ShowUserInfo();
+  CenterWindow();
+  ShowWindow(true, true);
+}
+
 void CMeetingListWnd::ShowUserInfo() {
   const CGlobalData* g = Singleton<CGlobalData>::GetInstance();
   if (CControlUI* c = FindControl(u"client.name")) c->SetText(g->m_strPlatformName);

@@ -51,6 +51,9 @@ class CMeetingListWnd : public platform::WindowImplBase, public Singleton<CMeeti
   void SetLogoImage(const std::u16string& path);
   // Platform name and nickname of CGlobalData into "client.name" and "name.text".
   void ShowUserInfo();
+  // As the login hands over to the class list: the window made if need be, the list asked for,
+  // the user's names shown, the window centred and shown.
+  void OpenForSession();
   // Rebuilds every card from m_listMeetings, sorted by start time, in as many columns as fit.
   void RefreshMeetingCards();
   // The background of the card's cover control (key + ".cover").

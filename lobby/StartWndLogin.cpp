@@ -270,14 +270,7 @@ bool CStartWnd::InitMeetingAndIm() {
   return Singleton<CTim>::GetInstance()->Init();
 }
 
-void CStartWnd::HandOver() {
-  CMeetingListWnd* list = Singleton<CMeetingListWnd>::GetInstance();
-  if (list->GetHWND() == 0) list->Create(0, u"", WS_VISIBLE | WS_OVERLAPPEDWINDOW);
-  RequestMeetingList();
-  list->ShowUserInfo();
-  list->CenterWindow();
-  list->ShowWindow(true, true);
-}
+void CStartWnd::HandOver() { Singleton<CMeetingListWnd>::GetInstance()->OpenForSession(); }
 
 void CStartWnd::OnLogout(std::unique_ptr<LogoutResult> r) {
   if (!r) ShowBox(lobby::texts::kLogoutTimeout);

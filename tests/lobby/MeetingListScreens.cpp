@@ -68,14 +68,11 @@ int main(int argc, char** argv) {
   int failures = 0;
 
   CMeetingListWnd* list = Singleton<CMeetingListWnd>::GetInstance();
-  if (list->Create(0, u"", WS_VISIBLE | WS_OVERLAPPEDWINDOW) == 0) {
+  list->OpenForSession();
+  if (list->GetHWND() == 0) {
     std::fprintf(stderr, "class list not created: %s\n", WideToUtf8(list->GetSkinError()).c_str());
     return 1;
   }
-  RequestMeetingList();
-  list->ShowUserInfo();
-  list->CenterWindow();
-  list->ShowWindow(true, true);
   auto covers = [&] {
     int n = 0;
     for (const auto& item : list->m_listMeetings) {

@@ -85,11 +85,8 @@ class MeetingList : public lobby_test::LoggedInTest {
   // As the login window hands over: made, the list asked for, shown; then until `cards` cards.
   static CMeetingListWnd* Open(size_t cards) {
     CMeetingListWnd* list = Singleton<CMeetingListWnd>::GetInstance();
-    EXPECT_NE(list->Create(0, u"", WS_VISIBLE | WS_OVERLAPPEDWINDOW), 0u) << WideToUtf8(list->GetSkinError());
-    RequestMeetingList();
-    list->ShowUserInfo();
-    list->CenterWindow();
-    list->ShowWindow(true, true);
+    list->OpenForSession();
+    EXPECT_NE(list->GetHWND(), 0u) << WideToUtf8(list->GetSkinError());
     EXPECT_TRUE(PumpUntil([&] { return Keys().size() == cards; })) << Keys().size() << " cards";
     return list;
   }
