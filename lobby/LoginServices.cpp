@@ -1,8 +1,11 @@
 #include "lobby/LoginServices.h"
 
+#include <memory>
+
 #include "app/GlobalData.h"
 #include "chat/TIM.h"
 #include "lobby/KeyringQueue.h"
+#include "lobby/MeetingLobbyLink.h"
 #include "meeting/Routine.h"
 #include "net/HttpUtil.h"
 #include "net/ThreadPool.h"
@@ -11,7 +14,7 @@ LoginServices::LoginServices() {
   CHttpUtil::GlobalInit();
   CDownloadQueue::GetInstance();
   CRequestQueue::GetInstance();
-  Singleton<CRoutine>::GetInstance();
+  Singleton<CRoutine>::GetInstance()->SetLobby(std::make_unique<CMeetingLobbyLink>());
   Singleton<CGlobalData>::GetInstance();
   Singleton<CTim>::GetInstance();
   lobby::CKeyringQueue::GetInstance();

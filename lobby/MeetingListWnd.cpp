@@ -438,7 +438,7 @@ bool CMeetingListWnd::AskAndLogout() {
   if (ShowBox(kLogoutQuestion, MB_OKCANCEL) != IDOK) return false;
   os::KillLiveConsole();
   if (ZhumuSDK::ISettingService* settings = Singleton<CRoutine>::GetInstance()->m_pSettingService) {
-    if (ZhumuSDK::ISettings* general = settings->GetSettings(2)) general->SetFlag(10, true);
+    if (ZhumuSDK::ISettings2* general = settings->GetSettings2()) general->Flag10(true);
   }
   // The window keeps painting while the logout is sent, for at most a second.
   m_bLoggingOut = true;

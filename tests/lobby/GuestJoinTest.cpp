@@ -14,6 +14,7 @@
 #include "app/TextUtil.h"
 #include "lobby/GuestJoinWnd.h"
 #include "meeting/Routine.h"
+#include "sdk/meeting/SdkTestHooks.h"
 #include "net/HttpUtil.h"
 #include "net/ThreadPool.h"
 #include "platform/os/Network.h"
@@ -78,12 +79,11 @@ class GuestJoin : public lobby_test::LoggedInTest {
     for (const auto& r : Backend().Requests()) n += r.path == path;
     return n;
   }
-  static std::vector<CRoutine::Call> Joins() {
-    std::vector<CRoutine::Call> out;
-    if (CRoutine* r = Singleton<CRoutine>::Peek()) {
-      for (const auto& c : r->RecordedCalls())
-        if (c.kind == CRoutine::Call::kJoinMeeting) out.push_back(c);
-    }
+  // The guest joins that reached the meeting SDK: "101,<number>,<display name>".
+  static std::vector<std::string> Joins() {
+    std::vector<std::string> out;
+    for (const auto& c : zhumu_standin::RecordedCalls())
+      if (c.name == "meeting.2") out.push_back(c.args);
     return out;
   }
   bool AwaitBox() {
@@ -140,8 +140,7 @@ TEST_F(GuestJoin, JoinsUpToTheMeetingDriverOnce) {
   olvex::test::PumpFor(300);
 
   ASSERT_EQ(Joins().size(), 1u);
-  EXPECT_EQ(Joins()[0].meetingNumber, 8123456703u);
-  EXPECT_EQ(Joins()[0].displayName, u"王同学");
+  EXPECT_EQ(Joins()[0], "101,8123456703,王同学");
   EXPECT_TRUE(m_boxes.Calls().empty());
   const CGlobalData& g = *Singleton<CGlobalData>::GetInstance();
   EXPECT_EQ(g.m_strImGroupId, "200000000000003003");
@@ -280,6 +279,7 @@ TEST_F(GuestJoin, CanJoinCodeAloneDecides) {
   ASSERT_TRUE(PumpUntil([] { return !Joins().empty(); }));
 
   Singleton<CRoutine>::DestroyInstance();
+  zhumu_standin::ClearCalls();
   Singleton<GuestJoinWnd>::GetInstance()->EnableJoinButton(true);  // as the driver does when the meeting ends
   Backend().Script("GET", kCanJoinPath, Reply("<html>bad gateway</html>"));
   ASSERT_TRUE(olvex::test::Click(Ctl(u"join.meeting.btn")));

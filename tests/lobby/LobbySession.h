@@ -13,6 +13,7 @@
 #include "net/HttpUtil.h"
 #include "net/ThreadPool.h"
 #include "platform/os/Network.h"
+#include "sdk/meeting/SdkTestHooks.h"
 #include "tests/support/LocalBackend.h"
 #include "tests/support/ToolkitFixture.h"
 
@@ -39,7 +40,7 @@ inline void StartSession(const olvex::test::LocalBackend& backend, const std::st
 
 // A window test that begins logged in: the toolkit, the transport and its request queue, the
 // network online, the back end back at its start with a fresh session and no requests
-// recorded, and the meeting driver's stand-in fresh. Fixtures call these before their own.
+// recorded, and the meeting driver and the meeting SDK stand-in fresh. Fixtures call these before their own.
 class LoggedInTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -53,10 +54,12 @@ class LoggedInTest : public ::testing::Test {
     StartSession(backend, backend.LoginToken());
     backend.ClearRequests();
     Singleton<CRoutine>::DestroyInstance();
+    zhumu_standin::Reset();
   }
 
   void TearDown() override {
     Singleton<CRoutine>::DestroyInstance();
+    zhumu_standin::Reset();
     platform::os::SetOnlineForTesting(std::nullopt);
   }
 };

@@ -15,6 +15,7 @@
 #include "lobby/GuestJoinWnd.h"
 #include "lobby/MeetingListWnd.h"
 #include "meeting/Routine.h"
+#include "sdk/meeting/SdkTestHooks.h"
 #include "net/HttpUtil.h"
 #include "net/ThreadPool.h"
 #include "platform/os/Network.h"
@@ -122,11 +123,11 @@ class MeetingList : public lobby_test::LoggedInTest {
     for (const auto& r : Backend().Requests()) n += (r.path == path || (path.back() == '*' && r.path.starts_with(path.substr(0, path.size() - 1)))) && (method.empty() || r.method == method);
     return n;
   }
-  static std::vector<CRoutine::Call> Logins() {
-    std::vector<CRoutine::Call> out;
-    if (CRoutine* r = Singleton<CRoutine>::Peek())
-      for (const auto& c : r->RecordedCalls())
-        if (c.kind == CRoutine::Call::kLogin) out.push_back(c);
+  // The meeting-account logins that reached the meeting SDK: "1,<account>,password given,0".
+  static std::vector<std::string> Logins() {
+    std::vector<std::string> out;
+    for (const auto& c : zhumu_standin::RecordedCalls())
+      if (c.name == "auth.4") out.push_back(c.args);
     return out;
   }
   // Scripts and logins back to the start, and a fresh session.
@@ -290,9 +291,9 @@ TEST_F(MeetingList, EnteringAClassGoesUpToTheMeetingLoginWithTheOverlayShown) {
 
   ASSERT_TRUE(PumpUntil([] { return !Logins().empty(); }));
   ASSERT_EQ(Logins().size(), 1u);
-  EXPECT_EQ(Logins()[0].user, u"class3003@meeting.olvex.example");
-  EXPECT_EQ(Logins()[0].password, u"Mtg#3003");
-  EXPECT_EQ(Logins()[0].meetingNumber, 8123456703u);
+  EXPECT_EQ(Logins()[0], "1,class3003@meeting.olvex.example,password given,0");
+  EXPECT_EQ(Singleton<CRoutine>::GetInstance()->m_strLoginPassword, u"Mtg#3003");
+  EXPECT_EQ(Singleton<CRoutine>::GetInstance()->m_nJoinMeetingNumber, 8123456703u);
   const CGlobalData& g = *Singleton<CGlobalData>::GetInstance();
   EXPECT_EQ(g.m_strImGroupId, "200000000000003003");
   EXPECT_EQ(g.m_strBusId, "b3003");
