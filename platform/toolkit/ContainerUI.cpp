@@ -16,9 +16,15 @@ constexpr int kScrollBarWidth = 8;
 CContainerUI::CContainerUI() = default;
 
 CContainerUI::~CContainerUI() {
+  // One hide and one deferred delete for the whole subtree: the children's widgets belong to
+  // ours and go with it. Hiding and deleting each of them would post an event per widget.
+  if (widget() != nullptr && !widgetGoesWithParent_) widget()->hide();
   auto items = std::move(items_);
   items_.clear();
-  for (CControlUI* c : items) delete c;
+  for (CControlUI* c : items) {
+    c->widgetGoesWithParent_ = widget() != nullptr && c->widget() != nullptr && c->widget()->parentWidget() == widget();
+    delete c;
+  }
 }
 
 bool CContainerUI::Add(CControlUI* control) { return AddAt(control, GetCount()); }

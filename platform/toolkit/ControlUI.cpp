@@ -21,10 +21,13 @@ CControlUI::CControlUI() : alive_(std::make_shared<bool>(true)) { widget_ = new 
 CControlUI::~CControlUI() {
   if (manager_ != nullptr) manager_->ForgetControl(this);
   if (widget_ != nullptr) {
-    // The widget may be inside the event handler that deleted us: let it go later.
+    // The widget may be inside the event handler that deleted us: let it go later, or with
+    // the parent's widget when that goes too.
     widget_->Detach();
-    widget_->hide();
-    widget_->deleteLater();
+    if (!widgetGoesWithParent_) {
+      widget_->hide();
+      widget_->deleteLater();
+    }
     widget_ = nullptr;
   }
 }

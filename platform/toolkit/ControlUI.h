@@ -185,6 +185,7 @@ class CControlUI {
   CPaintManagerUI* manager_ = nullptr;
   CControlUI* parent_ = nullptr;
   ControlWidget* widget_ = nullptr;
+  bool widgetGoesWithParent_ = false;  // set by a container deleting its children (see there)
   std::shared_ptr<bool> alive_;  // lets the widget notice a control deleted inside a handler
  public:
   const std::shared_ptr<bool>& aliveToken() const { return alive_; }
