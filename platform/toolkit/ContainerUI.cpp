@@ -36,7 +36,7 @@ bool CContainerUI::AddAt(CControlUI* control, int index) {
   control->SetManager(GetManager(), this);
   if (control->widget() != nullptr) {
     if (control->widget()->parentWidget() != widget()) control->widget()->setParent(widget());
-    control->widget()->SyncVisibility();
+    control->SyncWidgetVisibility();
     if (bar_ != nullptr) bar_->raise();
   }
   NeedUpdate();

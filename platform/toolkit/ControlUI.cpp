@@ -192,11 +192,19 @@ void CControlUI::SetManager(CPaintManagerUI* manager, CControlUI* parent) {
   if (widget_ != nullptr) {
     QWidget* parentWidget = parent != nullptr ? parent->widget() : nullptr;
     if (parentWidget != nullptr && widget_->parentWidget() != parentWidget) widget_->setParent(parentWidget);
-    widget_->SyncVisibility();
+    SyncWidgetVisibility();
   }
   // Defaults of the skin for this class, before the control's own attributes were applied,
   // are applied by the builder; here only the layout is refreshed.
   if (manager_ != nullptr) manager_->NeedUpdate();
+}
+
+void CControlUI::SyncWidgetVisibility() {
+  QWidget* parentWidget = widget_->parentWidget();
+  if (manager_ != nullptr && widget_->isHidden() && parentWidget != nullptr && parentWidget->isVisible())
+    manager_->ShowAfterLayout(this);
+  else
+    widget_->SyncVisibility();
 }
 
 void CControlUI::SetPos(RECT rc) {

@@ -157,6 +157,10 @@ class CControlUI {
 
  private:
   friend class CContainerUI;
+  friend class CPaintManagerUI;
+  // Shows or hides the widget as the control says; one shown into a parent already on screen
+  // waits for the manager's next layout pass (see CPaintManagerUI::ShowAfterLayout).
+  void SyncWidgetVisibility();
   std::u16string name_;
   std::u16string text_;
   std::u16string toolTip_;

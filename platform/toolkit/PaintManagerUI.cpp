@@ -128,10 +128,24 @@ void CPaintManagerUI::NeedUpdate() {
 void CPaintManagerUI::UpdateLayout() {
   if (inLayout_ || !layoutPending_) return;
   layoutPending_ = false;
-  if (root_ == nullptr) return;
-  inLayout_ = true;
-  root_->SetPos(RECT{0, 0, client_.cx, client_.cy});
-  inLayout_ = false;
+  if (root_ != nullptr) {
+    inLayout_ = true;
+    root_->SetPos(RECT{0, 0, client_.cx, client_.cy});
+    inLayout_ = false;
+  }
+  auto shows = std::move(pendingShows_);
+  pendingShows_.clear();
+  for (const auto& [control, alive] : shows)
+    if (!alive.expired() && control->GetManager() == this && control->widget() != nullptr) control->widget()->SyncVisibility();
+}
+
+void CPaintManagerUI::ShowAfterLayout(CControlUI* control) {
+  if (inLayout_) {  // added by the pass itself: no later pass is sure to come
+    control->widget()->SyncVisibility();
+    return;
+  }
+  pendingShows_.emplace_back(control, control->aliveToken());
+  NeedUpdate();
 }
 
 void CPaintManagerUI::SetClientSize(SIZE size) {

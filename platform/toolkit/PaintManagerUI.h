@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/toolkit/Notify.h"
@@ -79,6 +80,10 @@ class CPaintManagerUI {
   void NeedUpdate();
   bool IsLayoutPending() const { return layoutPending_; }
   void UpdateLayout();  // runs the pending pass now
+  // A control added under a widget already on screen is shown after the next layout pass, its
+  // subtree built under it meanwhile: shown at once, each child added later would make Qt post
+  // a layout request to it, and those posts are matched against the whole event queue.
+  void ShowAfterLayout(CControlUI* control);
   void SetClientSize(SIZE size);
   SIZE GetClientSize() const { return client_; }
 
@@ -100,6 +105,7 @@ class CPaintManagerUI {
   bool layoutPending_ = false;
   bool inLayout_ = false;
   bool layoutScheduled_ = false;
+  std::vector<std::pair<CControlUI*, std::weak_ptr<bool>>> pendingShows_;  // with their alive tokens
   SIZE client_;
   std::shared_ptr<bool> alive_;
 };
