@@ -17,6 +17,11 @@ set(OLVEX_IM_APPID_PRODUCTION "1400000001" CACHE STRING "IM application id of pr
 set(OLVEX_IM_APPID_SECOND     "1400000002" CACHE STRING "IM application id of the second environment")
 set(OLVEX_IM_APPID_TEST       "1400000003" CACHE STRING "IM application id of the test environment")
 
+# The IM SDK's message broker (MQTT 5): host and port. The run command and the tests start a
+# Mosquitto broker on loopback; a deployment points this at its broker cluster.
+set(OLVEX_IM_BROKER_HOST "127.0.0.1" CACHE STRING "IM message broker host")
+set(OLVEX_IM_BROKER_PORT "18883" CACHE STRING "IM message broker port")
+
 # The class chat group used until a class names its own (18 digits).
 set(OLVEX_DEFAULT_GROUP_ID "100000000000000001" CACHE STRING "Default IM group id")
 

@@ -2,7 +2,9 @@
 # Runs the program on this machine against the local back end (tests/backend/server.py):
 #   1. sets the machine up and builds the release build (build/release), as a developer build
 #      that reads the back end's settings file (OLVEX_SETTINGS_OVERRIDE=ON);
-#   2. starts the back end on port 18443 (state, CA and settings in build/run-backend);
+#   2. starts the back end on port 18443 (state, CA and settings in build/run-backend) and the
+#      IM message broker (Mosquitto) on 127.0.0.1:18883, the IM SDK's default, whose credentials
+#      are the signatures that back end issues (tests/backend/broker.py, same state folder);
 #   3. starts the program with that back end's settings and a profile of its own
 #      (build/run-profile: settings, logs, pictures and a keyring, so a run never touches the
 #      user's files and never stops at a keyring prompt): on the user's display when DISPLAY is
@@ -42,6 +44,17 @@ for _ in $(seq 300); do
   sleep 0.1
 done
 [ -s "$state/ready" ] || { echo "run: the back end did not get ready" >&2; exit 1; }
+
+rm -f "$state/broker-ready"
+python3 tests/backend/broker.py --port 18883 --state-dir "$state" --ready-file "$state/broker-ready" \
+  --parent-pid $$ &
+pids+=($!)
+for _ in $(seq 300); do
+  [ -s "$state/broker-ready" ] && break
+  kill -0 "${pids[1]}" 2>/dev/null || { echo "run: the IM broker did not start (port 18883 taken?)" >&2; exit 1; }
+  sleep 0.1
+done
+[ -s "$state/broker-ready" ] || { echo "run: the IM broker did not get ready" >&2; exit 1; }
 
 export OLVEX_BUILD_SETTINGS="$state/settings.ini"
 export QT_QPA_PLATFORM=xcb

@@ -29,6 +29,8 @@ from datetime import datetime, timedelta
 from urllib.parse import urlsplit
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import imsig  # noqa: E402  the IM signatures, shared with broker.py
 LOOPBACK = "127.0.0.1"
 
 # Host names used in sample URLs; settings.ini maps them to this server (net.connect_to),
@@ -252,6 +254,7 @@ class Backend:
         self.sample = sample
         self.state_dir = state_dir
         self.pki = pki
+        self.sig_key = imsig.load_key(state_dir)
         self.lock = threading.Lock()
         self.requests = []
         self.seq = 0
@@ -913,8 +916,8 @@ def r_logout(h, body):
 
 def r_usersig(h, body):
     _, user, _ = h.user()
-    raw = hashlib.sha256(("usersig:" + user["userId"] + ":" + secrets.token_hex(8)).encode())
-    return envelope(0, "success", "eJw" + base64.b64encode(raw.digest() * 3).decode().rstrip("="))
+    # The signature the message broker's credentials file holds for this user (broker.py).
+    return envelope(0, "success", imsig.user_sig(h.backend.sig_key, user["userId"]))
 
 
 def class_json(c):

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <thread>
 
 #include "platform/os/Process.h"
 #include "tests/support/EventPump.h"
@@ -27,6 +28,20 @@ std::optional<int> WaitForChildServing(pid_t pid, int timeoutMs) {
     platform::os::WaitForChild(pid, 5000);
   }
   return status;
+}
+
+void TerminateChild(pid_t pid, int graceMs) {
+  kill(pid, SIGTERM);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(graceMs);
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
 }
 
 }  // namespace olvex::test

@@ -15,4 +15,7 @@ int ExitCode(std::optional<int> waitStatus);
 // After `timeoutMs` the child is killed and reaped, and the result is empty.
 std::optional<int> WaitForChildServing(pid_t pid, int timeoutMs);
 
+// Ends the child `pid` (SIGTERM, then SIGKILL after `graceMs`) and reaps it.
+void TerminateChild(pid_t pid, int graceMs);
+
 }  // namespace olvex::test

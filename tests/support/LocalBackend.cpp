@@ -21,6 +21,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "tests/support/ChildProcess.h"
 #include "tests/support/Files.h"
 
 extern char** environ;
@@ -206,17 +207,7 @@ LocalBackend::~LocalBackend() { Stop(); }
 void LocalBackend::Stop() {
   if (getpid() != owner_) return;
   if (pid_ > 0) {
-    kill(pid_, SIGTERM);
-    const auto deadline = Clock::now() + std::chrono::seconds(3);
-    int status = 0;
-    while (waitpid(pid_, &status, WNOHANG) == 0) {
-      if (Clock::now() > deadline) {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, &status, 0);
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    TerminateChild(pid_, 3000);
     pid_ = -1;
   }
   if (!dir_.empty() && !KeepState()) {

@@ -1,0 +1,42 @@
+// Test fixture: the IM message broker of tests/backend/broker.py (Mosquitto, MQTT 5) on
+// 127.0.0.1 with a free port, its configuration and credentials made in a private temporary
+// folder; one per object. The constructor waits until it listens and holds the sample users'
+// profiles; the destructor stops and reaps it. SharedBroker() is the one of the test process,
+// and points the IM library at it (OLVEX_IM_BROKER).
+#pragma once
+
+#include <map>
+#include <string>
+#include <sys/types.h>
+
+namespace olvex::test {
+
+class LocalBroker {
+ public:
+  LocalBroker();
+  ~LocalBroker();
+  LocalBroker(const LocalBroker&) = delete;
+  LocalBroker& operator=(const LocalBroker&) = delete;
+
+  int port() const { return port_; }
+  std::string address() const;  // "127.0.0.1:PORT"
+
+  // The signature and nickname the broker holds for a sample user ("u-100001", ...).
+  std::string Signature(const std::string& userId) const;
+  std::string NickName(const std::string& userId) const;
+
+  // Ends the broker at once (the clients see their connection closed). Idempotent.
+  void Stop();
+  bool running() const { return pid_ > 0; }
+
+ private:
+  pid_t owner_ = -1;
+  pid_t pid_ = -1;
+  int port_ = 0;
+  std::string dir_;
+  std::map<std::string, std::pair<std::string, std::string>> users_;  // id -> signature, nickname
+};
+
+LocalBroker& SharedBroker();
+
+}  // namespace olvex::test
