@@ -174,6 +174,7 @@ int ImClient::CreateGroup(std::string groupId, TIMCommCallback cb, const void* u
     const std::string info = Topic("g/" + groupId + "/info");
     Subscribe(info, false);
     AfterSync([this, op, info, groupId] {
+      if (ops_.count(op) == 0) return;  // timed out meanwhile
       if (retained_.count(info) != 0) return Finish(op, TIM_ERR_GROUP_EXISTS, "group exists already");
       Log("group %s created", groupId.c_str());
       PublishRetained(info, "{\"create_group_param_group_id\":" + JsonText(groupId) + "}", op);
@@ -190,6 +191,7 @@ int ImClient::JoinGroup(std::string groupId, TIMCommCallback cb, const void* ud)
     Subscribe(member, false);
     Subscribe(Topic("g/" + groupId + "/msg/+"), true);  // "no local": own messages stay away
     AfterSync([this, op, member] {
+      if (ops_.count(op) == 0) return;  // timed out meanwhile
       if (retained_.count(member) != 0) return Finish(op, TIM_ERR_ALREADY_MEMBER, "member already");
       PublishRetained(member, "1", op);
     });
