@@ -313,6 +313,12 @@ void ImClient::PumpNetwork(int timeoutMs) {
   if (sock >= 0 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) rc = mosquitto_loop_read(mosq_, 16);
   if (rc == MOSQ_ERR_SUCCESS && mosq_ != nullptr && mosquitto_want_write(mosq_)) rc = mosquitto_loop_write(mosq_, 16);
   if (rc == MOSQ_ERR_SUCCESS && mosq_ != nullptr) rc = mosquitto_loop_misc(mosq_);
+  // What libmosquitto's callbacks left to do, now outside them (they hold its locks).
+  while (!later_.empty()) {
+    auto task = std::move(later_.front());
+    later_.pop_front();
+    task();
+  }
   if (rc != MOSQ_ERR_SUCCESS && link_ != Link::None) link_ = Link::Lost;
   if (link_ == Link::Lost) {
     Log("connection lost: %s", mosquitto_strerror(rc));
@@ -406,6 +412,7 @@ void ImClient::DropConnection() {
   link_ = Link::None;
   syncWaiters_.clear();
   publishes_.clear();
+  later_.clear();
 }
 
 void ImClient::Reconnect() {
@@ -438,6 +445,11 @@ void ImClient::PublishRetained(const std::string& topic, const std::string& body
 
 void ImClient::OnConnect(mosquitto*, void* self, int rc, int, const mosquitto_property*) {
   auto* c = static_cast<ImClient*>(self);
+  c->later_.push_back([c, rc] { c->Connected(rc); });
+}
+
+void ImClient::Connected(int rc) {
+  ImClient* c = this;
   if (rc != 0) {
     c->Log("server refused the login of %s: %s", c->userId_.c_str(), mosquitto_reason_string(rc));
     c->link_ = Link::None;
@@ -500,9 +512,8 @@ void ImClient::HandleMessage(const std::string& topic, std::string payload, bool
   if (rest == "u/" + userId_ + "/sync") {
     auto it = syncWaiters_.find(std::atoi(payload.c_str()));
     if (it == syncWaiters_.end()) return;
-    auto then = std::move(it->second);
+    later_.push_back(std::move(it->second));
     syncWaiters_.erase(it);
-    then();
     return;
   }
   // g/<group>/msg/<user>: a group message; anything else is state the broker holds.

@@ -98,6 +98,7 @@ class ImClient {
   static void OnMessage(mosquitto*, void* self, const mosquitto_message*, const mosquitto_property*);
   static void OnPublish(mosquitto*, void* self, int mid, int reason, const mosquitto_property*);
   void HandleMessage(const std::string& topic, std::string payload, bool retained);
+  void Connected(int rc);
 
   Options opt_;
   std::thread thread_;
@@ -132,6 +133,8 @@ class ImClient {
   std::map<int64_t, Op> ops_;
   std::map<int, int64_t> publishes_;  // message id -> op waiting for its acknowledgement
   std::map<int, std::function<void()>> syncWaiters_;
+  // Work of libmosquitto's callbacks that calls libmosquitto again: run after its loop call.
+  std::deque<std::function<void()>> later_;
   int nextMarker_ = 1;
   std::map<std::string, std::string> retained_;  // topic -> what the broker holds for it
   std::map<std::string, bool> subscriptions_;   // topic -> no local, made again after a reconnect
