@@ -20,10 +20,10 @@ namespace {
 
 constexpr const char* kSource = "LivePlatform";
 constexpr auto kPollInterval = std::chrono::milliseconds(10);
-// "quit" waits this long for a packet still on its way to leave first, and then for itself to
-// leave the socket: nanomsg drops what is still queued when the socket closes.
+// "quit" waits this long for a packet still on its way to leave first, and then for the console
+// to take it and go: a connection closed at once loses a packet its peer has not read yet.
 constexpr int kQuitSendWaitMs = 100;
-constexpr int kQuitFlushWaitMs = 1000;
+constexpr int kQuitDeliveryWaitMs = 2000;
 
 void Print(const char* line) {
   std::fputs(line, stdout);
@@ -34,6 +34,13 @@ void Print(const char* line) {
 bool WaitWritable(int socket, int timeoutMs) {
   nn_pollfd fd{socket, NN_POLLOUT, 0};
   return nn_poll(&fd, 1, timeoutMs) == 1 && (fd.revents & NN_POLLOUT) != 0;
+}
+
+// Waits until no peer is connected any more (the socket stops being writable), at most
+// `timeoutMs`: a console that has read "quit" closes its end.
+void WaitForPeerToLeave(int socket, int timeoutMs) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (std::chrono::steady_clock::now() < end && WaitWritable(socket, 0)) std::this_thread::sleep_for(kPollInterval);
 }
 
 }  // namespace
@@ -108,7 +115,7 @@ void HandleThreadMessage(Shared& shared, int socket, const platform::ThreadMessa
       break;
     case WM_QUIT_OBS:
       WaitWritable(socket, kQuitSendWaitMs);
-      if (SendPacket(socket, IPC_MSG_QUIT, "quit", "")) WaitWritable(socket, kQuitFlushWaitMs);
+      if (SendPacket(socket, IPC_MSG_QUIT, "quit", "")) WaitForPeerToLeave(socket, kQuitDeliveryWaitMs);
       shared.quit = true;
       // Other threads never create the record; the UI thread made it long before a meeting.
       if (CGlobalData* global = Singleton<CGlobalData>::Peek()) global->m_nLiveState = 2;

@@ -1,11 +1,17 @@
 // Ending the live console (the separate broadcasting program) before a class starts and at
-// logout, in place of a Toolhelp walk over the running processes.
+// logout, in place of a Toolhelp walk over the running processes; whether one runs, in place of
+// its named mutex.
 #pragma once
 
 namespace platform::os {
 
 // What the live console's executable name contains.
 inline constexpr const char* kLiveConsoleExecutable = "OlvexLiveConsole";
+// The per-user lock (in the runtime folder) that the console holds while it runs.
+inline constexpr const char* kLiveConsoleLock = "OlvexLiveConsole";
+
+// The running test: true while a console of this user holds kLiveConsoleLock.
+bool IsLiveConsoleRunning();
 
 // Ends (SIGKILL, as a forced termination) the first process of this user whose executable name
 // contains kLiveConsoleExecutable, preferring one we started; only that one, without waiting for
