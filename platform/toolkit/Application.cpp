@@ -74,9 +74,11 @@ class ToolkitApplication : public QApplication {
     switch (type) {
       case QEvent::Show:
         ReportWindowHookEvent(h, WM_SHOWWINDOW, 1, 0);
+        ReportWindowHookEvent(h, WM_WINDOWPOSCHANGED, 0, 0);
         break;
       case QEvent::Hide:
         ReportWindowHookEvent(h, WM_SHOWWINDOW, 0, 0);
+        ReportWindowHookEvent(h, WM_WINDOWPOSCHANGED, 0, 0);
         break;
       case QEvent::Resize:
         ReportWindowHookEvent(h, WM_SIZE, w->isMinimized() ? 1 : 0, MAKELPARAM(w->width(), w->height()));

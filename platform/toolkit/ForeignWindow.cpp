@@ -27,7 +27,7 @@ class ForeignTarget : public QObject, public IMessageTarget {
 }  // namespace
 
 HWND RegisterForeignWindow(QWidget* widget, std::u16string className, std::u16string title,
-                           ForeignMessageHandler onMessage) {
+                           ForeignMessageHandler onMessage, std::uint32_t style) {
   if (widget == nullptr) return 0;
   if (HWND existing = HandleOfWidget(widget)) return existing;
   auto* target = new ForeignTarget(widget, std::move(onMessage));
@@ -35,6 +35,7 @@ HWND RegisterForeignWindow(QWidget* widget, std::u16string className, std::u16st
   HWND h = RegisterWindow(target, std::move(className));
   target->handle = h;
   SetRegisteredTitle(h, std::move(title));
+  SetRegisteredStyle(h, style);
   HWND owner = widget->parentWidget() != nullptr ? HandleOfNearest(widget->parentWidget()) : 0;
   SetRegisteredOwner(h, owner, !widget->isWindow());
   BindNative(h, widget, nullptr, target);

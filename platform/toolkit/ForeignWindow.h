@@ -3,6 +3,7 @@
 // posted to, are watched by the window hook, and are unregistered when the widget goes.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -17,8 +18,9 @@ namespace platform {
 // rest get the default of any window (WM_SYSCOMMAND minimise / restore / maximise / close,
 // WM_CLOSE closes the widget) or are dropped.
 using ForeignMessageHandler = std::function<bool(Message&)>;
+// `style` is what GetWindowStyle answers for it (WS_POPUP for a frameless popup, for example).
 HWND RegisterForeignWindow(QWidget* widget, std::u16string className, std::u16string title,
-                           ForeignMessageHandler onMessage = {});
+                           ForeignMessageHandler onMessage = {}, std::uint32_t style = 0);
 // The default handling of a message by a plain widget (what SendMessage does for foreign
 // windows without a handler).
 void DefaultForeignHandling(QWidget* widget, const Message& msg);

@@ -82,6 +82,17 @@ std::u16string GetClassName(HWND window) {
   return info ? info->className : std::u16string();
 }
 
+std::uint32_t GetWindowStyle(HWND window) {
+  auto info = GetWindowInfo(window);
+  return info ? info->style : 0;
+}
+
+std::uint64_t GetNativeWindowId(HWND window) {
+  QWidget* w = NativeWidget(window);
+  // winId() makes the widget a native window when it was not one yet (on xcb: an X11 window).
+  return w != nullptr ? static_cast<std::uint64_t>(w->winId()) : 0;
+}
+
 bool SetWindowText(HWND window, const std::u16string& title) {
   if (!IsWindow(window)) return false;
   SetRegisteredTitle(window, title);

@@ -3,6 +3,7 @@
 // only, except FindWindow and EnumWindows, which read the registry and work on any thread.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -26,6 +27,10 @@ HWND GetOwnerWindow(HWND window);  // owner or parent, 0 when none
 
 std::u16string GetWindowText(HWND window);
 std::u16string GetClassName(HWND window);
+// The WS_* style a window was created or registered with (0 when it does not exist).
+std::uint32_t GetWindowStyle(HWND window);
+// The window's native X11 window id (created on demand), or 0 when it does not exist.
+std::uint64_t GetNativeWindowId(HWND window);
 bool SetWindowText(HWND window, const std::u16string& title);
 // Big and small icon from a picture (relative paths: in the resource folder). False when the
 // window does not exist or the picture cannot be read.

@@ -1,6 +1,6 @@
 // The application-wide watch on windows (in place of a WH_CALLWNDPROCRET hook): reports, after
 // the window handled it, WM_SHOWWINDOW (wParam 1 shown / 0 hidden), WM_SIZE (lParam width and
-// height) and WM_MOVE (lParam x and y, after a WM_MOVING), each followed by WM_WINDOWPOSCHANGED, WM_SYSCOMMAND
+// height) and WM_MOVE (lParam x and y, after a WM_MOVING), each of the four followed by WM_WINDOWPOSCHANGED, WM_SYSCOMMAND
 // with SC_MINIMIZE or SC_RESTORE, and WM_NCDESTROY, for every registered window (ours and
 // registered foreign ones). UI thread only.
 #pragma once

@@ -101,6 +101,7 @@ HWND WindowImplBase::Create(HWND owner, const std::u16string& title, std::uint32
 
   hwnd_ = RegisterWindow(this, GetWindowClassName());
   SetRegisteredTitle(hwnd_, title);
+  SetRegisteredStyle(hwnd_, style);
   SetRegisteredOwner(hwnd_, owner, child);
   BindNative(hwnd_, host_, this);
   m_pm.Attach(this, hwnd_);

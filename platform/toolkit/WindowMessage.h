@@ -37,6 +37,7 @@ constexpr unsigned WM_SYSCOMMAND = 0x0112;
 constexpr unsigned WM_MOUSEMOVE = 0x0200;
 constexpr unsigned WM_LBUTTONDOWN = 0x0201;
 constexpr unsigned WM_LBUTTONUP = 0x0202;
+constexpr unsigned WM_LBUTTONDBLCLK = 0x0203;
 constexpr unsigned WM_RBUTTONDOWN = 0x0204;
 constexpr unsigned WM_MOUSEWHEEL = 0x020A;
 constexpr unsigned WM_MOVING = 0x0216;
@@ -48,6 +49,8 @@ constexpr WPARAM SC_MINIMIZE = 0xF020;
 constexpr WPARAM SC_MAXIMIZE = 0xF030;
 constexpr WPARAM SC_CLOSE = 0xF060;
 constexpr WPARAM SC_RESTORE = 0xF120;
+// wParam of the mouse messages: the left button is down.
+constexpr WPARAM MK_LBUTTON = 0x0001;
 
 // Packing of mouse positions and wheel deltas, as the handlers read them.
 constexpr LPARAM MAKELPARAM(int low, int high) {

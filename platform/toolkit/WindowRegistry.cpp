@@ -15,6 +15,7 @@ struct Entry {
   std::u16string title;
   HWND owner = 0;
   bool child = false;
+  std::uint32_t style = 0;
 };
 
 struct Pending {
@@ -73,6 +74,13 @@ void SetRegisteredTitle(HWND window, std::u16string title) {
   if (it != s.windows.end()) it->second.title = std::move(title);
 }
 
+void SetRegisteredStyle(HWND window, std::uint32_t style) {
+  State& s = state();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  auto it = s.windows.find(window);
+  if (it != s.windows.end()) it->second.style = style;
+}
+
 void SetRegisteredOwner(HWND window, HWND owner, bool child) {
   State& s = state();
   std::lock_guard<std::mutex> lock(s.mutex);
@@ -88,7 +96,7 @@ std::optional<WindowInfo> GetWindowInfo(HWND window) {
   std::lock_guard<std::mutex> lock(s.mutex);
   auto it = s.windows.find(window);
   if (it == s.windows.end()) return std::nullopt;
-  return WindowInfo{window, it->second.className, it->second.title, it->second.owner, it->second.child};
+  return WindowInfo{window, it->second.className, it->second.title, it->second.owner, it->second.child, it->second.style};
 }
 
 std::vector<WindowInfo> ListWindows() {
@@ -98,7 +106,7 @@ std::vector<WindowInfo> ListWindows() {
     std::lock_guard<std::mutex> lock(s.mutex);
     rows.reserve(s.windows.size());
     for (const auto& [h, e] : s.windows)
-      rows.push_back({e.order, WindowInfo{h, e.className, e.title, e.owner, e.child}});
+      rows.push_back({e.order, WindowInfo{h, e.className, e.title, e.owner, e.child, e.style}});
   }
   std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<WindowInfo> out;

@@ -3,6 +3,7 @@
 // DispatchPostedMessages on the UI thread whenever the wake hook fires.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -24,11 +25,13 @@ struct WindowInfo {
   std::u16string title;
   HWND owner = 0;      // owner (top-level owned window) or parent (child window); 0 = none
   bool child = false;  // true: a child window inside `owner`
+  std::uint32_t style = 0;  // the WS_* style it was created or registered with
 };
 
 // UI thread: keeps the title and the owner of a registered window current.
 void SetRegisteredTitle(HWND window, std::u16string title);
 void SetRegisteredOwner(HWND window, HWND owner, bool child);
+void SetRegisteredStyle(HWND window, std::uint32_t style);
 
 // Any thread: one window's entry, or every live window in registration order.
 std::optional<WindowInfo> GetWindowInfo(HWND window);

@@ -1,6 +1,9 @@
 #include "sdk/meeting/MeetingService.h"
 
+#include "app/TextUtil.h"
+#include "platform/toolkit/WindowFunctions.h"
 #include "sdk/meeting/MeetingDirectory.h"
+#include "sdk/meeting/MeetingSession.h"
 #include "sdk/meeting/SdkCodes.h"
 #include "sdk/meeting/SdkCore.h"
 
@@ -56,13 +59,23 @@ int MeetingService::Join(const MeetingSdkJoinRecord* record) {
   if (record->userType != kMeetingSdkUserAccount && record->userType != kMeetingSdkUserGuest)
     return kErrInvalidArgument;
   if (record->userType == kMeetingSdkUserAccount && core.loggedInAccount.empty()) return kErrWrongState;
+  if (CurrentMeeting() != nullptr) return kErrWrongState;  // one meeting at a time
   uint64_t number = record->meetingNumber;
-  core.PostEvent([number] {
+  std::u16string self = record->displayName != nullptr ? record->displayName : u"";
+  core.PostEvent([number, self] {
     SdkCore& c = SdkCore::Get();
-    bool known = MeetingDirectory::Load(c.directoryPath).Find(number).has_value();
-    if (c.meetingEvent == nullptr) return;
-    if (known) c.meetingEvent->onMeetingStatusChanged(ZhumuSDK::MEETING_STATUS_INMEETING, 0);
-    else c.meetingEvent->onMeetingStatusChanged(ZhumuSDK::MEETING_STATUS_FAILED, ZhumuSDK::MEETING_FAIL_NO_MEETING);
+    std::optional<DirectoryMeeting> meeting = MeetingDirectory::Load(c.directoryPath).Find(number);
+    if (!meeting) {
+      if (c.meetingEvent != nullptr)
+        c.meetingEvent->onMeetingStatusChanged(ZhumuSDK::MEETING_STATUS_FAILED, ZhumuSDK::MEETING_FAIL_NO_MEETING);
+      return;
+    }
+    // The windows first: the caller looks for them when it hears status 3.
+    bool secondScreen = c.dualScreenMode && platform::GetMonitorCount() >= 2;
+    std::u16string title = meeting->name.empty() ? Utf8ToWide(std::to_string(number)) : meeting->name;
+    OpenMeeting(std::make_unique<MeetingSession>(c.brandingName, title, self, meeting->participants,
+                                                 c.videoOff, secondScreen));
+    if (c.meetingEvent != nullptr) c.meetingEvent->onMeetingStatusChanged(ZhumuSDK::MEETING_STATUS_INMEETING, 0);
   });
   return 0;
 }

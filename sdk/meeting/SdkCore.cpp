@@ -6,6 +6,7 @@
 #include "app/TextUtil.h"
 #include "platform/toolkit/ForeignWindow.h"
 #include "platform/toolkit/WindowFunctions.h"
+#include "sdk/meeting/MeetingSession.h"
 
 namespace zhumu_standin {
 namespace {
@@ -50,6 +51,7 @@ void SdkCore::PostEvent(std::function<void()> event) {
 }
 
 void SdkCore::Cleanup() {
+  LeaveMeeting(false);
   ++generation_;
   initialised = false;
   authenticated = false;

@@ -42,6 +42,7 @@ class SdkCore {
   std::optional<int> joinCode;
 
   bool dualScreenMode = false;
+  bool videoOff = false;  // settings object 4 slot 10: join with the own video off
   std::string directoryPath;  // empty: the default directory
 
   // Drops everything of a run: called by Zhumu_CleanUPSDK.

@@ -38,6 +38,7 @@ void Reset() {
   core.loginStatus.reset();
   core.joinCode.reset();
   core.dualScreenMode = false;
+  core.videoOff = false;
   core.directoryPath.clear();
 }
 

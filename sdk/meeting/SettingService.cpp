@@ -69,7 +69,10 @@ int Settings4::Flag6(bool on) { return Set(4, 6, Flag(on)); }
 int Settings4::Unused7() { return Unused(4, 7); }
 int Settings4::Flag8(bool on) { return Set(4, 8, Flag(on)); }
 int Settings4::Unused9() { return Unused(4, 9); }
-int Settings4::Flag10(bool on) { return Set(4, 10, Flag(on)); }
+int Settings4::Flag10(bool on) {
+  SdkCore::Get().videoOff = on;
+  return Set(4, 10, Flag(on));
+}
 int Settings4::Unused11() { return Unused(4, 11); }
 int Settings4::Unused12() { return Unused(4, 12); }
 int Settings4::Unused13() { return Unused(4, 13); }

@@ -2,11 +2,18 @@
 // UI thread), and what the call log holds.
 #include <gtest/gtest.h>
 
+#include <QPushButton>
+#include <QWidget>
+
 #include <string>
 #include <vector>
 
 #include "app/BuildSettings.h"
 #include "app/TextUtil.h"
+#include "platform/toolkit/ForeignWindow.h"
+#include "platform/toolkit/WindowFunctions.h"
+#include "platform/toolkit/WindowTypes.h"
+#include "sdk/meeting/MeetingSession.h"
 #include "sdk/meeting/SdkTestHooks.h"
 #include "sdk/meeting/ZhumuSDK.h"
 #include "tests/support/EventPump.h"
@@ -205,6 +212,134 @@ TEST_F(MeetingSdkTest, EventsPostedBeforeTheCleanUpAreDropped) {
   Zhumu_CleanUPSDK();
   olvex::test::PumpFor(50);
   EXPECT_TRUE(log_.events.empty());
+}
+
+// A guest in meeting 8123456701 of the sample directory, its windows open.
+class MeetingWindowsTest : public MeetingSdkTest {
+ protected:
+  void SetUp() override {
+    MeetingSdkTest::SetUp();
+    Authenticate();
+    ASSERT_EQ(Zhumu_CreateMeetingService(&meeting_), 0);
+    meeting_->SetEvent(this->Sink());
+  }
+  ZhumuSDK::IMeetingServiceEvent* Sink() { return &watch_; }
+  void Join(uint64_t number = 8123456701) {
+    MeetingSdkJoinRecord join;
+    join.userType = kMeetingSdkUserGuest;
+    join.meetingNumber = number;
+    join.displayName = u"李同学";
+    ASSERT_EQ(meeting_->Join(&join), 0);
+    ASSERT_TRUE(PumpUntil([&] { return !watch_.statuses.empty(); }));
+  }
+
+  // What the driver sees when status 3 arrives: the windows are there already.
+  struct Watch : ZhumuSDK::IMeetingServiceEvent {
+    std::vector<std::string> statuses;
+    platform::HWND mainAtStatus3 = 0;
+    void onMeetingStatusChanged(int s, int r) override {
+      statuses.push_back(std::to_string(s) + " " + std::to_string(r));
+      if (s == 3) {
+        platform::EnumWindows([&](platform::HWND h) {
+          std::u16string t = platform::GetWindowText(h);
+          if (t != u"Olvex" && t.find(u"Olvex") != std::u16string::npos) mainAtStatus3 = h;
+          return mainAtStatus3 == 0;
+        });
+      }
+    }
+  } watch_;
+};
+
+TEST_F(MeetingWindowsTest, AKnownMeetingShowsItsWindowsBeforeStatus3) {
+  Join();
+  EXPECT_EQ(watch_.statuses, std::vector<std::string>{"3 0"});
+  platform::HWND main = watch_.mainAtStatus3;
+  ASSERT_NE(main, 0u);
+  EXPECT_TRUE(platform::IsWindowVisible(main));
+  EXPECT_EQ(platform::GetClassName(main), u"ZPContentViewWndClass");
+  EXPECT_EQ(platform::FindWindow(u"ZPContentViewWndClass", nullptr), main);
+  platform::HWND left = platform::GetFirstChild(main);
+  ASSERT_NE(left, 0u);
+  platform::HWND toolbar = platform::FindWindowEx(left, 0, u"ZPControlPanelClass", u"会议工具栏");
+  ASSERT_NE(toolbar, 0u);
+  platform::RECT r;
+  ASSERT_TRUE(platform::GetClientRect(toolbar, r));
+  EXPECT_GE(r.Width(), 265);
+  EXPECT_GE(r.Height(), 53);
+  // Nothing of the toolbar's own lies where the caller puts its 90 x 53 window.
+  QRect goLive(175, 0, 90, 53);
+  for (QPushButton* b : platform::WidgetOfWindow(toolbar)->findChildren<QPushButton*>())
+    EXPECT_FALSE(b->geometry().intersects(goLive)) << b->text().toStdString();
+  for (const char16_t* title : {u"zFloatVideoWndCls", u"zFloatASWndCls"}) {
+    platform::HWND f = platform::FindWindow(u"ZPFloatVideoWndClass", title);
+    ASSERT_NE(f, 0u);
+    EXPECT_NE(platform::GetWindowStyle(f) & platform::WS_POPUP, 0u);
+    EXPECT_FALSE(platform::IsWindowVisible(f));
+    EXPECT_NE(platform::GetFirstChild(platform::GetFirstChild(f)), 0u);
+  }
+  // One monitor: no second-screen window, dual screen or not.
+  EXPECT_EQ(platform::FindWindow(nullptr, u"Olvex"), 0u);
+}
+
+TEST_F(MeetingWindowsTest, LeavingOrClosingDestroysTheWindowsThenReportsStatus7) {
+  for (int way = 0; way < 3; ++way) {
+    watch_.statuses.clear();
+    Join();
+    zhumu_standin::MeetingWindowsInfo w = zhumu_standin::CurrentMeeting()->Windows();
+    if (way == 0) {
+      platform::WidgetOfWindow(w.toolbar)->findChildren<QPushButton*>().back()->click();  // leave
+    } else if (way == 1) {
+      platform::WidgetOfWindow(w.main)->close();
+    } else {
+      platform::PostMessage(w.main, platform::WM_CLOSE);
+    }
+    EXPECT_TRUE(platform::IsWindow(w.main)) << "never inside the click";
+    ASSERT_TRUE(PumpUntil([&] { return watch_.statuses.size() == 2; })) << way;
+    EXPECT_EQ(watch_.statuses.back(), "7 0");
+    for (auto h : {w.main, w.toolbar, w.floatVideo, w.floatShare}) EXPECT_FALSE(platform::IsWindow(h)) << way;
+  }
+}
+
+TEST_F(MeetingWindowsTest, DoubleClickLeavesFullScreenAndTheFloatButtonBringsTheMeetingBack) {
+  Join();
+  zhumu_standin::MeetingWindowsInfo w = zhumu_standin::CurrentMeeting()->Windows();
+  QWidget* main = platform::WidgetOfWindow(w.main);
+  main->showFullScreen();
+  platform::SendMessage(w.main, platform::WM_LBUTTONDBLCLK, platform::MK_LBUTTON, platform::MAKELPARAM(200, 200));
+  EXPECT_FALSE(main->isFullScreen());
+
+  platform::SendMessage(w.main, platform::WM_SYSCOMMAND, platform::SC_MINIMIZE);
+  ASSERT_TRUE(PumpUntil([&] { return platform::IsWindowVisible(w.floatVideo); }));
+  platform::HWND button = platform::GetFirstChild(platform::GetFirstChild(w.floatVideo));
+  platform::SendMessage(button, platform::WM_LBUTTONDOWN, platform::MK_LBUTTON, platform::MAKELPARAM(195, 101));
+  platform::SendMessage(button, platform::WM_LBUTTONUP, platform::MK_LBUTTON, platform::MAKELPARAM(195, 101));
+  EXPECT_FALSE(platform::IsWindowVisible(w.floatVideo));
+  EXPECT_FALSE(platform::IsIconic(w.main));
+  EXPECT_TRUE(watch_.statuses.size() == 1) << "the meeting goes on";
+}
+
+TEST_F(MeetingWindowsTest, TheCameraSettingDecidesTheOwnTile) {
+  ZhumuSDK::ISettingService* settings = nullptr;
+  ASSERT_EQ(Zhumu_CreateSettingService(&settings), 0);
+  for (bool videoOff : {true, false}) {
+    settings->GetSettings4()->Flag10(videoOff);
+    watch_.statuses.clear();
+    Join();
+    EXPECT_EQ(zhumu_standin::CurrentMeeting()->CameraOn(), !videoOff);
+    zhumu_standin::LeaveMeeting(false);
+  }
+  Zhumu_DestroySettingService(settings);
+}
+
+TEST_F(MeetingWindowsTest, TheCleanUpClosesAnOpenMeetingWithoutAReport) {
+  Join();
+  platform::HWND main = zhumu_standin::CurrentMeeting()->Windows().main;
+  Zhumu_DestroyMeetingService(meeting_);
+  meeting_ = nullptr;
+  Zhumu_CleanUPSDK();
+  EXPECT_FALSE(platform::IsWindow(main));
+  olvex::test::PumpFor(50);
+  EXPECT_EQ(watch_.statuses.size(), 1u);
 }
 
 }  // namespace

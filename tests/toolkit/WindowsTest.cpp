@@ -156,6 +156,78 @@ TEST_F(WindowsTest, HookReportsShowSizeMoveMinimiseRestoreAndDestroyAfterTheWind
   EXPECT_EQ(got.back().message, WM_NCDESTROY);
 }
 
+TEST_F(WindowsTest, HookReportsAPositionChangeAfterAShowAndAHide) {
+  auto* toolbar = new QWidget;
+  HWND h = RegisterForeignWindow(toolbar, u"ZPControlPanelClass", u"会议工具栏");
+  toolbar->resize(300, 53);
+  std::vector<unsigned> got;
+  int id = InstallWindowHook([&](const HookMessage& m) {
+    if (m.hwnd == h) got.push_back(m.message);
+  });
+  toolbar->show();
+  std::vector<unsigned> shown = got;
+  got.clear();
+  toolbar->hide();
+  RemoveWindowHook(id);
+  delete toolbar;
+  // Each show or hide is followed by its position change (a toolbar that slides away).
+  ASSERT_GE(shown.size(), 2u);
+  EXPECT_EQ(std::vector<unsigned>(shown.end() - 2, shown.end()), (std::vector<unsigned>{WM_SHOWWINDOW, WM_WINDOWPOSCHANGED}));
+  EXPECT_EQ(got, (std::vector<unsigned>{WM_SHOWWINDOW, WM_WINDOWPOSCHANGED}));
+}
+
+TEST_F(WindowsTest, StylesAreKeptAndReadableAndHandlesGiveNativeIds) {
+  auto* popup = new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+  auto* plain = new QWidget;
+  HWND hp = RegisterForeignWindow(popup, u"ZPFloatVideoWndClass", u"zFloatVideoWndCls", {}, WS_POPUP);
+  HWND hq = RegisterForeignWindow(plain, u"Plain", u"");
+  RecordingWindow ours(u"sample_wnd.xml", u"OursWnd");
+  HWND ho = ours.Create(0, u"", WS_OVERLAPPEDWINDOW);
+  EXPECT_EQ(GetWindowStyle(hp), WS_POPUP);
+  EXPECT_EQ(GetWindowStyle(hq), 0u);
+  EXPECT_EQ(GetWindowStyle(ho), WS_OVERLAPPEDWINDOW);
+  std::uint64_t ip = GetNativeWindowId(hp), iq = GetNativeWindowId(hq), io = GetNativeWindowId(ho);
+  EXPECT_NE(ip, 0u);
+  EXPECT_NE(io, 0u);
+  EXPECT_NE(ip, iq);
+  EXPECT_EQ(GetNativeWindowId(hp), ip) << "stable";
+  delete popup;
+  delete plain;
+  EXPECT_EQ(GetWindowStyle(hp), 0u);
+  EXPECT_EQ(GetNativeWindowId(hp), 0u);
+}
+
+TEST_F(WindowsTest, OverlaysOwnedByAForeignWindowFollowItsMinimiseRestoreAndDestruction) {
+  auto* meeting = new QWidget;
+  HWND hm = RegisterForeignWindow(meeting, u"ZPContentViewWndClass", u"Olvex - 课堂");
+  meeting->show();
+  std::vector<std::u16string> finals;
+  auto* badge = new RecordingWindow(u"sample_wnd.xml", u"BadgeWnd");
+  auto* bar = new RecordingWindow(u"sample_wnd.xml", u"BarWnd");
+  for (auto* w : {badge, bar}) {
+    w->finalLog = &finals;
+    w->deleteOnFinal = true;
+  }
+  HWND hb = badge->Create(hm, u"", WS_OVERLAPPEDWINDOW, 0, 20, 40, 64, 24);
+  HWND hr = bar->Create(hm, u"", WS_OVERLAPPEDWINDOW, 0, 20, 40, 552, 36);
+  ShowWindow(hr, SW_SHOWNOACTIVATE);  // the badge stays hidden
+  EXPECT_EQ(GetOwnerWindow(hr), hm);
+
+  meeting->showMinimized();
+  olvex::test::Pump();
+  EXPECT_FALSE(IsWindowVisible(hr));
+  meeting->showNormal();
+  olvex::test::Pump();
+  EXPECT_TRUE(IsWindowVisible(hr));
+  EXPECT_FALSE(IsWindowVisible(hb)) << "was hidden before the minimise";
+
+  delete meeting;
+  olvex::test::Pump();
+  EXPECT_FALSE(IsWindow(hb));
+  EXPECT_FALSE(IsWindow(hr));
+  EXPECT_EQ(finals.size(), 2u);
+}
+
 TEST_F(WindowsTest, PostsToAForeignWindowReachItsHandler) {
   auto* w = new QWidget;
   std::vector<unsigned> got;
