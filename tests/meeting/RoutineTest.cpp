@@ -131,6 +131,7 @@ class RoutineTest : public olvex::test::ToolkitTest {
 
   // The host's road up to the meeting: the class list's login, before the SDK authenticated.
   void EnterAsHost() {
+    Singleton<CTim>::GetInstance()->Init();  // as the login window's InitMeetingAndIm leaves it
     Singleton<CGlobalData>::GetInstance()->m_strNickName = u"李老师";
     Singleton<CGlobalData>::GetInstance()->m_strImGroupId = "200000000000003003";
     Routine()->m_nJoinMeetingNumber = kClassNumber;
@@ -143,6 +144,118 @@ class RoutineTest : public olvex::test::ToolkitTest {
   RecordingLobby* lobby_ = nullptr;
   ScopedMessageBoxAnswers boxes_;
 };
+
+TEST_F(RoutineTest, HostEntersFollowsAndLeavesTheClass) {
+  EnterAsHost();
+  CGlobalData* g = Singleton<CGlobalData>::GetInstance();
+  EXPECT_TRUE(g->m_bSdkLogin);
+  EXPECT_TRUE(boxes_.Calls().empty());
+  // The overlays over the meeting window, the go-live window in its toolbar, the chat started.
+  EXPECT_EQ(GetOwnerWindow(Window<CLiveMsgWnd>()), g_hZhuMuWnd);
+  EXPECT_EQ(GetOwnerWindow(Window<CLiveMsgControlWnd>()), g_hZhuMuWnd);
+  EXPECT_EQ(GetOwnerWindow(Window<CLiveStatusWnd>()), g_hZhuMuWnd);
+  EXPECT_TRUE(IsWindowVisible(Window<CLiveMsgWnd>()));
+  EXPECT_TRUE(IsWindowVisible(Window<CLiveMsgControlWnd>()));
+  EXPECT_FALSE(IsWindowVisible(Window<CLiveStatusWnd>()));
+  ASSERT_NE(g_hMeetingToolbarWnd, 0u);
+  EXPECT_EQ(GetOwnerWindow(Window<CLivePlatform>()), g_hMeetingToolbarWnd);
+  EXPECT_NE(g->m_strIpcAddr.find("/olvex_obs_"), std::string::npos);
+  EXPECT_TRUE(PumpUntil([] { return Singleton<CLiveMsgWnd>::Peek()->HistoryRequestsForTesting() == 1; }));
+  EXPECT_TRUE(lobby_->Saw("HideClassList"));
+  EXPECT_EQ(os::ReadMeetingMark(), login_.GetHWND());
+  EXPECT_EQ(Singleton<CTim>::Peek()->CallsForTesting(),
+            (std::vector<std::string>{"SetGroupId 200000000000003003", "Login"}));
+
+  // The overlays follow the meeting window; the login window's timer keeps them there.
+  MoveWindow(g_hZhuMuWnd, 150, 90, 900, 640, true);
+  auto laid = [] {
+    RECT m, bar;
+    GetWindowRect(g_hZhuMuWnd, m);
+    GetWindowRect(Window<CLiveMsgControlWnd>(), bar);
+    return bar.left == m.left + 8;
+  };
+  ASSERT_TRUE(PumpUntil(laid));
+  ASSERT_TRUE(PumpUntil([&] { return std::count(login_.timerTicks.begin(), login_.timerTicks.end(), 4u) > 0; }, 3000));
+  ShowWindow(g_hZhuMuWnd, SW_MINIMIZE);
+  ASSERT_TRUE(PumpUntil([] { return !IsWindowVisible(Window<CLiveMsgControlWnd>()); }));
+  ShowWindow(g_hZhuMuWnd, SW_RESTORE);
+  ASSERT_TRUE(PumpUntil([] { return IsWindowVisible(Window<CLiveMsgControlWnd>()); }));
+
+  // Leaving: the class list back with its back overlay, the account logged out, the chat ended.
+  lobby_->calls.clear();
+  Leave();
+  ASSERT_TRUE(PumpUntil([&] { return !g->m_bSdkLogin; }));
+  EXPECT_EQ(g_hZhuMuWnd, 0u);
+  EXPECT_TRUE(lobby_->Saw("ReloadAndShowClassList"));
+  EXPECT_TRUE(lobby_->Saw("ShowBackLoading"));
+  EXPECT_EQ(std::count(list_.custom.begin(), list_.custom.end(), WM_SDK_LOGOUT), 1);
+  EXPECT_EQ(Singleton<CLiveMsgWnd>::Peek(), nullptr);  // the host's pane is deleted
+  EXPECT_EQ(os::ReadMeetingMark(), 0u);
+  EXPECT_EQ(CountOf("auth.5"), 1u);
+  const auto tim = Singleton<CTim>::Peek()->CallsForTesting();
+  EXPECT_EQ(std::vector<std::string>(tim.end() - 3, tim.end()),
+            (std::vector<std::string>{"RemoveRecvNewMsgCallback", "DeleteConversation", "Logout"}));
+  // The layout timer stops with the meeting.
+  login_.timerTicks.clear();
+  PumpFor(1300);
+  EXPECT_EQ(std::count(login_.timerTicks.begin(), login_.timerTicks.end(), 4u), 0);
+}
+
+TEST_F(RoutineTest, GuestEntersWithoutGoLiveAndLeavesWithoutLogout) {
+  lobby_->guestWindow = true;
+  EXPECT_FALSE(Routine()->JoinMeeting(kClassNumber, u"王同学"));
+  // Waiting for the authentication, the guest's join button is off.
+  EXPECT_EQ(lobby_->calls.front(), "DisableGuestJoin");
+  ASSERT_TRUE(PumpUntil(InMeeting));
+  EXPECT_FALSE(Singleton<CGlobalData>::GetInstance()->m_bSdkLogin);
+  EXPECT_EQ(Singleton<CLivePlatform>::Peek(), nullptr);
+  EXPECT_TRUE(lobby_->Saw("EnableGuestJoin"));
+  EXPECT_TRUE(lobby_->Saw("HideGuestWindow"));
+  EXPECT_EQ(os::ReadMeetingMark(), login_.GetHWND());
+  // Video off: the guest did not choose the camera.
+  const auto calls = zhumu_standin::RecordedCallTexts();
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "settings4.10(1)"), calls.end()) << ::testing::PrintToString(calls);
+
+  lobby_->calls.clear();
+  Leave();
+  ASSERT_TRUE(PumpUntil([] { return g_hZhuMuWnd == 0; }));
+  EXPECT_TRUE(lobby_->Saw("ReloadAndShowClassList"));
+  EXPECT_TRUE(lobby_->Saw("EnableGuestJoin"));
+  EXPECT_FALSE(lobby_->Saw("ShowBackLoading"));
+  Pump();
+  EXPECT_TRUE(list_.custom.empty());        // no logout message
+  EXPECT_NE(Singleton<CLiveMsgWnd>::Peek(), nullptr);  // the guest's pane object stays
+  EXPECT_EQ(CountOf("auth.5"), 0u);
+  EXPECT_EQ(os::ReadMeetingMark(), 0u);
+}
+
+TEST_F(RoutineTest, StatusThreeTwiceLaysTheOverlaysOnceAndAsksForTheHistoryAgain) {
+  EnterAsHost();
+  const HWND pane = Window<CLiveMsgWnd>(), bar = Window<CLiveMsgControlWnd>(), live = Window<CLivePlatform>();
+  const std::string ipc = Singleton<CGlobalData>::GetInstance()->m_strIpcAddr;
+  os::SetMeetingMark(0);
+  zhumu_standin::PostStatusEvent(3, 0);
+  ASSERT_TRUE(PumpUntil([] { return Singleton<CLiveMsgWnd>::Peek()->HistoryRequestsForTesting() == 2; }));
+  EXPECT_EQ(Window<CLiveMsgWnd>(), pane);
+  EXPECT_EQ(Window<CLiveMsgControlWnd>(), bar);
+  EXPECT_EQ(Window<CLivePlatform>(), live);
+  EXPECT_EQ(Singleton<CGlobalData>::GetInstance()->m_strIpcAddr, ipc);
+  EXPECT_EQ(os::ReadMeetingMark(), login_.GetHWND());
+}
+
+TEST_F(RoutineTest, FailedEntryOfTheHostLogsOutWithoutTheMark) {
+  EnterAsHost();
+  Leave();
+  ASSERT_TRUE(PumpUntil([] { return !Singleton<CGlobalData>::GetInstance()->m_bSdkLogin; }));
+  // A second class whose entry the SDK reports as failed (status 3, result 1).
+  boxes_.Clear();
+  Singleton<CGlobalData>::GetInstance()->m_bSdkLogin = true;
+  zhumu_standin::PostStatusEvent(3, 1);
+  ASSERT_TRUE(PumpUntil([&] { return !boxes_.Calls().empty(); }));
+  EXPECT_EQ(boxes_.Calls()[0].text, u"进入Tovana失败");
+  EXPECT_EQ(os::ReadMeetingMark(), 0u);
+  ASSERT_TRUE(PumpUntil([] { return !Singleton<CGlobalData>::GetInstance()->m_bSdkLogin; }));
+}
 
 TEST_F(RoutineTest, LoginBeforeAuthenticationIsSentOnceAfterIt) {
   EXPECT_FALSE(Routine()->Login(kClassAccount, kClassPassword));
