@@ -36,6 +36,15 @@ std::string RandomHex(size_t bytes) {
   return out;
 }
 
+// The folder and its missing parents (the caller's log folder may not exist yet).
+bool MakeFolders(const std::string& dir) {
+  for (size_t at = dir.find('/', 1); ; at = dir.find('/', at + 1)) {
+    const std::string part = dir.substr(0, at);
+    if (!part.empty() && mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    if (at == std::string::npos) return true;
+  }
+}
+
 std::string JsonText(const std::string& s) {
   std::string out = "\"";
   for (char c : s) {
@@ -54,7 +63,7 @@ ImClient::~ImClient() { Stop(); }
 
 bool ImClient::Start() {
   for (const std::string* dir : {&opt_.folders.logDir, &opt_.folders.configDir}) {
-    if (mkdir(dir->c_str(), 0700) != 0 && errno != EEXIST) return false;
+    if (!MakeFolders(*dir)) return false;
   }
   log_ = std::fopen((opt_.folders.logDir + "/" + kLogFile).c_str(), "ae");
   if (log_ == nullptr) return false;

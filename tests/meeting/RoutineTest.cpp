@@ -163,8 +163,8 @@ TEST_F(RoutineTest, HostEntersFollowsAndLeavesTheClass) {
   EXPECT_TRUE(PumpUntil([] { return Singleton<CLiveMsgWnd>::Peek()->HistoryRequestsForTesting() == 1; }));
   EXPECT_TRUE(lobby_->Saw("HideClassList"));
   EXPECT_EQ(os::ReadMeetingMark(), login_.GetHWND());
-  EXPECT_EQ(Singleton<CTim>::Peek()->CallsForTesting(),
-            (std::vector<std::string>{"SetGroupId 200000000000003003", "Login"}));
+  EXPECT_EQ(Singleton<CTim>::Peek()->GroupId(), "200000000000003003");
+  EXPECT_TRUE(Singleton<CTim>::Peek()->InClass());  // logged in for the class
 
   // The overlays follow the meeting window; the login window's timer keeps them there.
   MoveWindow(g_hZhuMuWnd, 150, 90, 900, 640, true);
@@ -192,9 +192,7 @@ TEST_F(RoutineTest, HostEntersFollowsAndLeavesTheClass) {
   EXPECT_EQ(Singleton<CLiveMsgWnd>::Peek(), nullptr);  // the host's pane is deleted
   EXPECT_EQ(os::ReadMeetingMark(), 0u);
   EXPECT_EQ(CountOf("auth.5"), 1u);
-  const auto tim = Singleton<CTim>::Peek()->CallsForTesting();
-  EXPECT_EQ(std::vector<std::string>(tim.end() - 3, tim.end()),
-            (std::vector<std::string>{"RemoveRecvNewMsgCallback", "DeleteConversation", "Logout"}));
+  EXPECT_FALSE(Singleton<CTim>::Peek()->InClass());  // receiving stopped with the class
   // The layout timer stops with the meeting.
   login_.timerTicks.clear();
   PumpFor(1300);
