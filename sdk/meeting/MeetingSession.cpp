@@ -212,6 +212,11 @@ MeetingSession::~MeetingSession() {
 MeetingWindowsInfo MeetingSession::Windows() const { return impl_->info; }
 bool MeetingSession::MicrophoneOn() const { return impl_->microphoneOn; }
 bool MeetingSession::CameraOn() const { return impl_->tiles->OwnVideo(); }
+std::vector<std::u16string> MeetingSession::TileNames() const {
+  std::vector<std::u16string> names;
+  for (const Tile& t : impl_->tiles->Tiles()) names.push_back(t.name);
+  return names;
+}
 
 MeetingSession* CurrentMeeting() { return Current().get(); }
 

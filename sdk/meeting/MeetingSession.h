@@ -41,6 +41,8 @@ class MeetingSession {
   MeetingWindowsInfo Windows() const;
   bool MicrophoneOn() const;
   bool CameraOn() const;
+  // The names on the tiles, the own one first.
+  std::vector<std::u16string> TileNames() const;
 
  private:
   struct Impl;

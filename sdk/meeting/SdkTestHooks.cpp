@@ -1,5 +1,6 @@
 #include "sdk/meeting/SdkTestHooks.h"
 
+#include "sdk/meeting/MeetingSession.h"
 #include "sdk/meeting/SdkCore.h"
 
 namespace zhumu_standin {
@@ -28,6 +29,11 @@ void PostStatusEvent(int status, int result) {
 
 void SetDualScreenMode(bool on) { SdkCore::Get().dualScreenMode = on; }
 void SetDirectoryFile(std::string path) { SdkCore::Get().directoryPath = std::move(path); }
+
+std::vector<std::u16string> MeetingTileNames() {
+  const MeetingSession* meeting = CurrentMeeting();
+  return meeting != nullptr ? meeting->TileNames() : std::vector<std::u16string>{};
+}
 
 void Reset() {
   SdkCore& core = SdkCore::Get();

@@ -120,6 +120,7 @@ TEST_F(BackendRoutesTest, SampleUserWalksThroughTheServices) {
     EXPECT_TRUE(item["zoomMettingNumber"].IsUint64());
     EXPECT_LT(item["startTime"].GetUint64(), item["endTime"].GetUint64());
     EXPECT_TRUE(item["businessId"].IsUint());
+    EXPECT_FALSE(item.HasMember("participants")) << "the meeting SDK stand-in's data, not the back end's";
   }
 
   EXPECT_TRUE(Call("/kpr/ov-business-api/video/canJoin/b3001/9", nullptr, token).data().IsTrue());

@@ -1,11 +1,13 @@
 #include "tests/support/Input.h"
 
+#include <QAbstractButton>
 #include <QLineEdit>
 #include <QString>
 #include <QTest>
 #include <QTextEdit>
 
 #include "platform/toolkit/ControlUI.h"
+#include "platform/toolkit/ForeignWindow.h"
 #include "platform/toolkit/internal/ControlWidget.h"
 
 namespace olvex::test {
@@ -64,6 +66,25 @@ bool Type(platform::CControlUI* control, const std::u16string& text) {
 bool PressKey(platform::CControlUI* control, Qt::Key key) {
   if (!CanTakeInput(control) || control->widget() == nullptr) return false;
   QTest::keyClick(KeyTarget(control), key);
+  return true;
+}
+
+bool ClickButtonIn(platform::HWND window, const std::u16string& text) {
+  QWidget* w = platform::WidgetOfWindow(window);
+  if (w == nullptr) return false;
+  const QString label = QString::fromStdU16String(text);
+  for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
+    if (b->text() != label || !b->isVisible()) continue;
+    QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, b->rect().center());
+    return b->isEnabled();
+  }
+  return false;
+}
+
+bool CloseAsTheUserDoes(platform::HWND window) {
+  QWidget* w = platform::WidgetOfWindow(window);
+  if (w == nullptr || !w->isWindow()) return false;
+  w->close();
   return true;
 }
 

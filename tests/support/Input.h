@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "platform/toolkit/WindowMessage.h"
+
 namespace platform {
 class CControlUI;
 }
@@ -24,5 +26,14 @@ bool Type(platform::CControlUI* control, const std::u16string& text);
 
 // One key press and release (Return, Escape, Tab...) to the control's editor, or to the control.
 bool PressKey(platform::CControlUI* control, Qt::Key key);
+
+// Presses and releases the left button in the middle of the push button labelled `text` inside
+// `window` (a registered component's window, such as the meeting SDK stand-in's, brings plain
+// buttons of its own). True when such a button is shown and enabled.
+bool ClickButtonIn(platform::HWND window, const std::u16string& text);
+
+// Closes a top-level window as its title bar's close button does: the close request the window
+// manager sends, which the window may refuse. True when the window was there to ask.
+bool CloseAsTheUserDoes(platform::HWND window);
 
 }  // namespace olvex::test
