@@ -28,6 +28,7 @@ def benchmarks(build):
         ("log writer", [os.path.join(bindir, "bench_log"), str(pairs.PAIRS)]),
         ("downloads and requests", [sys.executable, os.path.join(HERE, "net", "net_bench.py"), build]),
         ("class list", [sys.executable, os.path.join(HERE, "classlist", "class_list_bench.py"), build]),
+        ("meeting window hook", [os.path.join(bindir, "bench_meeting_hook"), str(pairs.PAIRS)]),
         ("start-up", ["dbus-run-session", "--", sys.executable, os.path.join(HERE, "startup", "startup_bench.py"),
                       build]),
     ]
