@@ -25,6 +25,9 @@
 #include "platform/toolkit/WindowHook.h"
 #include "platform/toolkit/ClassRegistry.h"
 #include "platform/toolkit/WindowFunctions.h"
+#if defined(OLVEX_TEST_QUERY)
+#include "platform/toolkit/TestQuery.h"
+#endif
 
 namespace fs = std::filesystem;
 
@@ -142,6 +145,11 @@ int RunProgram() {
   platform::Application& toolkit = Toolkit();
   platform::Application::SetResourcePath(GetModuleDirWithSlash() + u"skin");
   ReportShownWindows();
+#if defined(OLVEX_TEST_QUERY)
+  // Test builds only: the end-to-end tests read the windows back over this socket.
+  if (const char* query = std::getenv("OLVEX_TEST_QUERY_SOCKET"); query != nullptr && *query != '\0')
+    platform::StartTestQuery(query);
+#endif
 
   CStartWnd* start = CreateFirstWindow<CStartWnd>();
   CTenantsWnd* tenants = CreateFirstWindow<CTenantsWnd>();

@@ -1,0 +1,286 @@
+#!/usr/bin/env python3
+"""The whole road of one user through the real program, driven by real X input:
+
+tenant -> password login -> 120 cards -> a class as host -> leave -> the reloaded list -> a guest
+join by number -> leave -> the log upload -> close with the logout question -> the program ends 0.
+
+Then the back end's record of requests (in order) and every file the program wrote are kept
+beside the screenshots, and the secrets check reads all of them.
+
+  road.py --program build/release/bin/olvex-interact --source . --artifacts DIR [unittest args]
+
+Steps that other parts of the program will add (the chat with a second program, going live,
+the badge, the update offer) hook in through ROAD_EXTENSIONS: (after which step, function).
+"""
+
+import argparse
+import json
+import os
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import roadlib  # noqa: E402
+from roadlib import Road, StepFailed  # noqa: E402
+import secrets_check  # noqa: E402
+
+ARGS = None
+
+# (after step, callable(road)) pairs; each runs inside its own step.
+ROAD_EXTENSIONS = []
+
+
+def tenant_step(r):
+    r.wait("the tenant window", lambda: r.window("TenantsWnd"))
+    r.type_into("TenantsWnd", "domain.richedit", roadlib.DEMO_TENANT)
+    r.click_control("TenantsWnd", "confirm.btn")
+    r.wait("the login window", lambda: r.window("StartWnd"))
+    r.wait("the tenant's name on it",
+           lambda: (r.control("StartWnd", "client.name") or {}).get("text") == "奥维在线课堂")
+
+
+def login_step(r, phone=roadlib.PHONE, password=roadlib.PASSWORD):
+    r.click_control("StartWnd", "pwd.login.option")
+    r.wait("the password tab", lambda: (r.control("StartWnd", "pwd.login.option") or {}).get("selected"))
+    r.type_into("StartWnd", "phone.number.richedit.2", phone)
+    r.type_into("StartWnd", "pwd.richedit", password)
+    r.click_control("StartWnd", "login.btn")
+
+
+def cards(r):
+    return [c for c in r.controls("MeetingListWnd", "start.meetings.btn")]
+
+
+def cards_step(r, want=120):
+    r.wait("the class list", lambda: r.window("MeetingListWnd"), 30)
+    r.wait("the login window gone", lambda: r.window("StartWnd") is None)
+    shown = r.wait("%d cards" % want, lambda: (lambda c: c if len(c) == want else None)(cards(r)), 30)
+    # What the user sees: the first card's enter button is the green one, its cover a picture.
+    first = min(shown, key=lambda c: (c["rect"][1], c["rect"][0]))
+    cover = r.control("MeetingListWnd", first["name"].replace("start.meetings.btn", ".cover"))
+    time.sleep(1.0)
+    shot = r.shot("cards")
+    red, green, blue = Road.region_colour(shot, first["rect"])
+    if not (green > red + 40 and green > blue + 20):
+        raise StepFailed("the first card's button is not green but %s (%s)" % ((red, green, blue), shot))
+    if cover and Road.region_spread(shot, cover["rect"]) < 3:
+        raise StepFailed("the first card's cover is one flat colour (%s)" % shot)
+    name = r.control("MeetingListWnd", "name.text") or {}
+    if name.get("text") != "王老师":
+        raise StepFailed("the user's name reads %r" % name.get("text"))
+
+
+def scroll_to_card(r, number):
+    """Scrolls the list with the wheel until the card's enter button is inside the window."""
+    name = "%dstart.meetings.btn" % number
+    wnd = r.window("MeetingListWnd")
+    layout = r.control("MeetingListWnd", "meeting.list.layout")
+    top, bottom = layout["rect"][1], layout["rect"][3]
+    x, y = Road.centre(layout["rect"])
+    r.xdo("mousemove", "--sync", x, y)
+    for _ in range(300):
+        c = r.control("MeetingListWnd", name)
+        if c is None:
+            raise StepFailed("no card for class %d" % number)
+        if c["rect"][1] >= top and c["rect"][3] <= bottom and c["rect"][3] <= wnd["rect"][3]:
+            return c
+        far = c["rect"][1] > bottom + 300 or c["rect"][3] < top - 300
+        r.xdo("click", "--repeat", 8 if far else 1, "--delay", 5, 5 if c["rect"][1] >= top else 4)
+        time.sleep(0.03)
+    raise StepFailed("the card of class %d never scrolled into view" % number)
+
+
+def meeting_window(r):
+    return r.window("ZPContentViewWndClass")
+
+
+def enter_as_host_step(r, number=roadlib.HOST_CLASS):
+    c = scroll_to_card(r, number)
+    r.click_at(*Road.centre(c["rect"]))
+    r.wait("the meeting window", lambda: meeting_window(r), 30)
+    # The meeting window's title names the class, on the X server too.
+    r.wait("the meeting's title on the X server", lambda: x_title_has(r, "高一数学"), 10)
+    r.wait("the class list hidden", lambda: r.window("MeetingListWnd") is None, 10)
+
+
+def x_title_has(r, text):
+    import subprocess
+    out = subprocess.run(["xdotool", "search", "--name", text], capture_output=True, text=True,
+                         env={"DISPLAY": r.display, "PATH": os.environ.get("PATH", "")})
+    return out.returncode == 0 and out.stdout.strip() != ""
+
+
+def toolbar(r):
+    for w in r.windows():
+        if w["class"] == "ZPControlPanelClass" and w["visible"]:
+            return w
+    return None
+
+
+def leave_step(r):
+    bar = r.wait("the meeting toolbar", lambda: toolbar(r), 10)
+    left, top, right, _ = bar["rect"]
+    # The toolbar's leave button sits at its right end.
+    x = left + max(270, (right - left) - 96) + 44
+    r.click_at(x, top + 26)
+    r.wait("the meeting window gone", lambda: meeting_window(r) is None, 20)
+    r.wait("the class list back", lambda: r.window("MeetingListWnd"), 20)
+
+
+def reloaded_list_step(r, before):
+    r.wait("the list asked for again", lambda: r.request_paths().count(LIST_PATH) > before, 20)
+    r.wait("120 cards again", lambda: len(cards(r)) == 120, 30)
+
+
+LIST_PATH = "/kpr/ov-business-api/video/launch/list"
+
+
+def guest_join_step(r, number=roadlib.GUEST_CLASS):
+    r.click_control("MeetingListWnd", "guest.join.btn")
+    r.wait("the guest join window", lambda: r.window("GuestJoinWnd"))
+    r.type_into("GuestJoinWnd", "meeting.id.richedit", str(number))
+    name = r.control("GuestJoinWnd", "meeting.username.richedit") or {}
+    if not name.get("text"):
+        r.type_into("GuestJoinWnd", "meeting.username.richedit", "road")
+    r.click_control("GuestJoinWnd", "join.meeting.btn")
+    r.wait("the meeting window", lambda: meeting_window(r), 30)
+    r.wait("the meeting's title on the X server", lambda: x_title_has(r, "晨读"), 10)
+
+
+def upload_logs_step(r):
+    r.click_control("MeetingListWnd", "upload.log.btn")
+    r.answer_box("上传日志成功", timeout=30)
+    paths = r.request_paths()
+    if "/ov-vms/vms/asset/file" not in paths or "/ov-cms/clientlogs/save" not in paths:
+        raise StepFailed("the upload did not reach the back end: %s" % paths[-5:])
+
+
+def logout_step(r):
+    r.click_control("MeetingListWnd", "close.btn")
+    r.answer_box("是否确认注销登录")
+    code = r.wait_end(timeout=20)
+    if code != 0:
+        raise StepFailed("the program ended with %s" % code)
+    if "/ov-user/user/logout" not in r.request_paths():
+        raise StepFailed("no logout reached the back end")
+
+
+def run_extensions(r, after):
+    for at, fn in ROAD_EXTENSIONS:
+        if at == after:
+            with r.step(fn.__name__):
+                fn(r)
+
+
+def walk(r):
+    """The road, step by step; returns the record of requests."""
+    r.backend_call("POST", "/__control/sample", {"classes": roadlib.GENERATED_CLASSES})
+    with r.step("start"):
+        r.start_program()
+    with r.step("tenant"):
+        tenant_step(r)
+    with r.step("login"):
+        login_step(r)
+    with r.step("cards"):
+        cards_step(r)
+    run_extensions(r, "cards")
+    with r.step("enter as host"):
+        enter_as_host_step(r)
+    run_extensions(r, "host")
+    with r.step("leave as host"):
+        before = r.request_paths().count(LIST_PATH)
+        leave_step(r)
+    with r.step("reloaded list"):
+        reloaded_list_step(r, before)
+    with r.step("guest join"):
+        guest_join_step(r)
+    run_extensions(r, "guest")
+    with r.step("leave as guest"):
+        leave_step(r)
+    with r.step("upload logs"):
+        upload_logs_step(r)
+    run_extensions(r, "before logout")
+    with r.step("logout"):
+        logout_step(r)
+
+
+# The requests the road makes, in order (pictures and repeated pages aside).
+ROAD_ORDER = [
+    "/kpr/ov-user-api-ntk/company/url/demo.olvex.example",
+    "/ov-user/user/login",
+    LIST_PATH,
+    "/kpr/ov-business-api/video/canJoin/b3003/9",
+    "/ov-vms/im/get/index",
+    LIST_PATH,
+    "/kpr/ov-business-api/video/get/mettingnumb/8123456701",
+    "/ov-vms/vms/asset/file",
+    "/ov-cms/clientlogs/save",
+    "/ov-user/user/logout",
+]
+
+
+def in_order(paths, wanted):
+    i = 0
+    for p in paths:
+        if i < len(wanted) and p == wanted[i]:
+            i += 1
+    return i == len(wanted), (wanted[i] if i < len(wanted) else None)
+
+
+def keep_record(r):
+    record = r.requests()
+    with open(os.path.join(r.artifacts, "requests.json"), "w") as f:
+        json.dump([{k: q[k] for k in ("seq", "method", "path", "connection")} for q in record], f, indent=1)
+    with open(os.path.join(r.artifacts, "files.txt"), "w") as f:
+        for p in r.program_files():
+            f.write("%s\t%d\n" % (os.path.relpath(p, r.dir), os.path.getsize(p)))
+    return record
+
+
+def print_times(r):
+    total = sum(s for _, s in r.steps)
+    print("\nroad %s: %.1f s" % (r.name, total))
+    for name, s in r.steps:
+        print("  %-16s %6.2f s %5.1f %%" % (name, s, 100 * s / total if total else 0))
+
+
+class RoadTest(unittest.TestCase):
+    def test_the_whole_road(self):
+        r = Road(ARGS.program, ARGS.source, ARGS.artifacts, "road")
+        ok = False
+        try:
+            walk(r)
+            record = keep_record(r)
+            paths = [q["path"].split("?")[0] for q in record]
+            done, missing = in_order(paths, ROAD_ORDER)
+            self.assertTrue(done, "the back end's record lacks %s in its order: %s" % (missing, paths))
+            known = secrets_check.secrets(r, record)
+            self.assertTrue(any(k.startswith("token") for k in known), "no token seen in the record")
+            self.assertTrue(any(k.startswith("user signature") for k in known), "no user signature known")
+            self.assertTrue(any(ARGS.program in c for c in r.command_lines()), "no command line sampled")
+            found = secrets_check.scan(r, record)
+            self.assertEqual(found, [], "secrets left behind")
+            # The check finds what it looks for: a token planted in the temporary folder.
+            token = next(v for k, v in known.items() if k.startswith("token"))
+            with open(os.path.join(r.tmp, "planted"), "w") as f:
+                f.write("x" + token + "x")
+            self.assertTrue(any("planted" in f for f in secrets_check.scan(r, record)))
+            ok = True
+        finally:
+            print_times(r)
+            r.close(keep=not ok)
+
+
+def main():
+    global ARGS
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--source", required=True)
+    parser.add_argument("--artifacts", required=True)
+    ARGS, rest = parser.parse_known_args()
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+
+
+if __name__ == "__main__":
+    main()
