@@ -156,6 +156,7 @@ def main():
             except OSError:
                 time.sleep(0.02)
         if proc.poll() is None:
+            write_private(os.path.join(state, "mosquitto.pid"), "%d\n" % proc.pid)
             break
         if args.port:
             sys.exit("mosquitto ended at start (see %s)" % log.name)

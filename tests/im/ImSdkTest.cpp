@@ -1,19 +1,13 @@
 // Two IM clients through a real Mosquitto broker. Each client is its own copy of the library
 // (loaded from its own file), as two programs would be.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <filesystem>
-#include <mutex>
-#include <random>
 #include <string>
 #include <thread>
-#include <vector>
 
-#include "sdk/im/TimSdk.h"
+#include "tests/im/ImPeer.h"
 #include "tests/support/Files.h"
 #include "tests/support/LocalBroker.h"
 #include "tests/support/ScopedEnv.h"
@@ -24,126 +18,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-
-constexpr const char* kTeacher = "u-100001";
-constexpr const char* kStudent = "u-100002";
-constexpr uint64_t kAppId = 1400000001;
-
-// What one client's callbacks reported, in order, from the library's thread.
-struct Recorder {
-  std::mutex m;
-  std::condition_variable cv;
-  std::vector<std::pair<int, std::string>> results;  // code, description
-  std::vector<std::string> messages;                  // JSON arrays received
-  std::thread::id callbackThread;
-
-  static void OnResult(int32_t code, const char* desc, const char*, const void* ud) {
-    auto* r = static_cast<Recorder*>(const_cast<void*>(ud));
-    std::lock_guard<std::mutex> lock(r->m);
-    r->results.emplace_back(code, desc != nullptr ? desc : "");
-    r->callbackThread = std::this_thread::get_id();
-    r->cv.notify_all();
-  }
-  static void OnMessage(const char* json, const void* ud) {
-    auto* r = static_cast<Recorder*>(const_cast<void*>(ud));
-    std::lock_guard<std::mutex> lock(r->m);
-    r->messages.emplace_back(json);
-    r->cv.notify_all();
-  }
-  // Waits for the n-th result and returns its code (or a value no code has on time-out).
-  int Result(size_t n, std::chrono::milliseconds within = 10s) {
-    std::unique_lock<std::mutex> lock(m);
-    if (!cv.wait_for(lock, within, [&] { return results.size() >= n; })) return 99999;
-    return results[n - 1].first;
-  }
-  bool Messages(size_t n, std::chrono::milliseconds within = 10s) {
-    std::unique_lock<std::mutex> lock(m);
-    return cv.wait_for(lock, within, [&] { return messages.size() >= n; });
-  }
-  size_t MessageCount() {
-    std::lock_guard<std::mutex> lock(m);
-    return messages.size();
-  }
-  size_t ResultCount() {
-    std::lock_guard<std::mutex> lock(m);
-    return results.size();
-  }
-};
-
-// One loaded copy of the library.
-class ImLib {
- public:
-  ImLib(const TempDir& dir, const std::string& name) {
-    const std::string copy = dir / (name + ".so");
-    std::filesystem::copy_file(OLVEX_IMSDK_PATH, copy);
-    handle_ = dlopen(copy.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle_ == nullptr) throw std::runtime_error(dlerror());
-    folder = dir / name;
-    std::filesystem::create_directories(folder);
-  }
-  ~ImLib() {
-    Uninit();
-    dlclose(handle_);
-  }
-  template <typename F>
-  F* Fn(const char* symbol) {
-    return reinterpret_cast<F*>(dlsym(handle_, symbol));
-  }
-
-  int Init() {
-    const std::string config = "{\"sdk_config_log_file_path\":\"" + folder +
-                               "\",\"sdk_config_config_file_path\":\"" + folder + "\"}";
-    return Fn<decltype(TIMInit)>("TIMInit")(kAppId, config.c_str());
-  }
-  void Uninit() { Fn<decltype(TIMUninit)>("TIMUninit")(); }
-  int Login(const std::string& user, const std::string& sig) {
-    return Fn<decltype(TIMLogin)>("TIMLogin")(user.c_str(), sig.c_str(), &Recorder::OnResult, &rec);
-  }
-  int Logout() { return Fn<decltype(TIMLogout)>("TIMLogout")(&Recorder::OnResult, &rec); }
-  int Create(const std::string& group) {
-    const std::string json = "{\"create_group_param_group_id\":\"" + group +
-                             "\",\"create_group_param_group_type\":0,\"create_group_param_max_member_num\":2000}";
-    return Fn<decltype(TIMGroupCreate)>("TIMGroupCreate")(json.c_str(), &Recorder::OnResult, &rec);
-  }
-  int Join(const std::string& group) {
-    return Fn<decltype(TIMGroupJoin)>("TIMGroupJoin")(group.c_str(), "", &Recorder::OnResult, &rec);
-  }
-  int Send(const std::string& group, const std::string& json) {
-    return Fn<decltype(TIMMsgSendNewMsg)>("TIMMsgSendNewMsg")(group.c_str(), kTIMConv_Group, json.c_str(),
-                                                                &Recorder::OnResult, &rec);
-  }
-  void AddReceiver() { Fn<decltype(TIMAddRecvNewMsgCallback)>("TIMAddRecvNewMsgCallback")(&Recorder::OnMessage, &rec); }
-  void RemoveReceiver() { Fn<decltype(TIMRemoveRecvNewMsgCallback)>("TIMRemoveRecvNewMsgCallback")(&Recorder::OnMessage); }
-
-  // Init, login, and (with a group) create and join it; results counted from `rec`.
-  void Enter(LocalBroker& broker, const std::string& user, const std::string& group) {
-    ASSERT_EQ(Init(), TIM_SUCC);
-    const size_t n = rec.ResultCount();
-    ASSERT_EQ(Login(user, broker.Signature(user)), TIM_SUCC);
-    ASSERT_EQ(rec.Result(n + 1), TIM_SUCC);
-    ASSERT_EQ(Create(group), TIM_SUCC);
-    const int created = rec.Result(n + 2);
-    ASSERT_TRUE(created == TIM_SUCC || created == TIM_ERR_GROUP_EXISTS) << created;
-    ASSERT_EQ(Join(group), TIM_SUCC);
-    ASSERT_EQ(rec.Result(n + 3), TIM_SUCC);
-    AddReceiver();
-  }
-
-  Recorder rec;
-  std::string folder;
-
- private:
-  void* handle_ = nullptr;
-};
-
-std::string FreshGroup() {
-  std::random_device rd;
-  return "t" + std::to_string(rd()) + std::to_string(rd());
-}
-
-std::string Text(const std::string& text) {
-  return R"({"message_elem_array":[{"elem_type":0,"text_elem_content":")" + text + R"("}]})";
-}
 
 TEST(ImSdk, TwoClientsChatInOrderWithNicknamesAndNoEcho) {
   auto& broker = SharedBroker();

@@ -101,8 +101,21 @@ std::string LocalBroker::NickName(const std::string& userId) const {
   return it->second.second;
 }
 
+bool LocalBroker::Freeze() {
+  const pid_t pid = std::atoi(ReadFileBytes(dir_ + "/mosquitto.pid").c_str());
+  if (pid <= 0 || pid_ <= 0 || kill(pid, SIGSTOP) != 0) return false;
+  mosquitto_ = pid;
+  return true;
+}
+
+void LocalBroker::Thaw() {
+  if (mosquitto_ > 0) kill(mosquitto_, SIGCONT);
+  mosquitto_ = -1;
+}
+
 void LocalBroker::Stop() {
   if (getpid() != owner_ || pid_ <= 0) return;
+  Thaw();
   TerminateChild(pid_, 5000);  // broker.py ends its mosquitto, then itself
   pid_ = -1;
 }

@@ -25,6 +25,11 @@ class LocalBroker {
   std::string Signature(const std::string& userId) const;
   std::string NickName(const std::string& userId) const;
 
+  // Stops (SIGSTOP) and continues the broker process: connections stay open, nothing is
+  // answered meanwhile. Freeze is false when the broker's process is not known.
+  bool Freeze();
+  void Thaw();
+
   // Ends the broker at once (the clients see their connection closed). Idempotent.
   void Stop();
   bool running() const { return pid_ > 0; }
@@ -32,6 +37,7 @@ class LocalBroker {
  private:
   pid_t owner_ = -1;
   pid_t pid_ = -1;
+  pid_t mosquitto_ = -1;  // the broker's own process, while frozen
   int port_ = 0;
   std::string dir_;
   std::map<std::string, std::pair<std::string, std::string>> users_;  // id -> signature, nickname
