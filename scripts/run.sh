@@ -4,7 +4,8 @@
 #      that reads the back end's settings file (OLVEX_SETTINGS_OVERRIDE=ON);
 #   2. starts the back end on port 18443 (state, CA and settings in build/run-backend) and the
 #      IM message broker (Mosquitto) on 127.0.0.1:18883, the IM SDK's default, whose credentials
-#      are the signatures that back end issues (tests/backend/broker.py, same state folder);
+#      are the signatures that back end issues (tests/backend/broker.py, same state folder); the
+#      back end follows the broker's groups, so what is said in a class is its chat history;
 #   3. starts the program with that back end's settings and a profile of its own
 #      (build/run-profile: settings, logs, pictures and a keyring, so a run never touches the
 #      user's files and never stops at a keyring prompt): on the user's display when DISPLAY is
@@ -36,7 +37,7 @@ cleanup() {
 trap cleanup EXIT
 
 python3 tests/backend/server.py --port 18443 --state-dir "$state" --ready-file "$state/ready" \
-  --quiet --parent-pid $$ &
+  --im-broker 18883 --quiet --parent-pid $$ &
 pids+=($!)
 for _ in $(seq 300); do
   [ -s "$state/ready" ] && break

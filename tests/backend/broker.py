@@ -12,7 +12,6 @@ import pwd
 import secrets
 import signal
 import socket
-import struct
 import subprocess
 import sys
 import time
@@ -20,13 +19,14 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import imsig  # noqa: E402
+from mqtt import BACKEND_USER, publish_retained  # noqa: E402
 
-BACKEND_USER = "olvex-backend"
 DEFAULT_APP_IDS = ["1400000001", "1400000002", "1400000003"]
 
 ACL = """# Made at start by broker.py.
 user %s
 topic write olvex-im/+/u/+/profile
+topic read olvex-im/+/g/+/msg/+
 
 pattern read olvex-im/+/u/%%u/profile
 pattern readwrite olvex-im/+/u/%%u/sync
@@ -41,57 +41,6 @@ def free_port():
     with socket.socket() as s:
         s.bind(("127.0.0.1", 0))
         return s.getsockname()[1]
-
-
-def mqtt_string(b):
-    return struct.pack("!H", len(b)) + b
-
-
-def mqtt_packet(kind, body):
-    n, length = len(body), b""
-    while True:
-        byte, n = n % 128, n // 128
-        length += bytes([byte | (0x80 if n else 0)])
-        if not n:
-            return bytes([kind]) + length + body
-
-
-def read_packet(sock):
-    head = sock.recv(1)
-    if not head:
-        raise ConnectionError("broker closed the connection")
-    mult, n = 1, 0
-    while True:
-        b = sock.recv(1)[0]
-        n += (b & 0x7F) * mult
-        mult *= 128
-        if not b & 0x80:
-            break
-    body = b""
-    while len(body) < n:
-        chunk = sock.recv(n - len(body))
-        if not chunk:
-            raise ConnectionError("cut off")
-        body += chunk
-    return head[0], body
-
-
-def publish_retained(port, password, items):
-    """MQTT 3.1.1 as the back end's own client: publish each (topic, text) retained, QoS 1."""
-    with socket.create_connection(("127.0.0.1", port), timeout=5) as s:
-        body = (mqtt_string(b"MQTT") + bytes([4, 0xC2]) + struct.pack("!H", 30) +
-                mqtt_string(b"olvex-backend-" + secrets.token_hex(4).encode()) +
-                mqtt_string(BACKEND_USER.encode()) + mqtt_string(password.encode()))
-        s.sendall(mqtt_packet(0x10, body))
-        kind, ack = read_packet(s)
-        if kind != 0x20 or ack[1] != 0:
-            raise RuntimeError("broker refused the back end's login: %r" % ack)
-        for mid, (topic, text) in enumerate(items, 1):
-            s.sendall(mqtt_packet(0x33, mqtt_string(topic.encode()) + struct.pack("!H", mid) + text.encode()))
-            kind, _ = read_packet(s)
-            if kind != 0x40:
-                raise RuntimeError("no acknowledgement for %s" % topic)
-        s.sendall(mqtt_packet(0xE0, b""))
 
 
 def write_private(path, text):
@@ -121,6 +70,8 @@ def main():
     write_private(passwd, "".join("%s:%s\n" % (uid, imsig.user_sig(key, uid)) for uid in users) +
                   "%s:%s\n" % (BACKEND_USER, backend_password))
     subprocess.run(["mosquitto_passwd", "-U", passwd], check=True, stdout=subprocess.DEVNULL)
+    # The back end's own login, for server.py to record what is said in the groups.
+    write_private(os.path.join(state, "broker-backend.secret"), backend_password + "\n")
     acl = os.path.join(state, "broker.acl")
     write_private(acl, ACL % BACKEND_USER)
     # The users' signatures for the tests' own clients (a test folder; the program asks "usersig").

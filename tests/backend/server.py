@@ -31,6 +31,7 @@ from urllib.parse import urlsplit
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import imsig  # noqa: E402  the IM signatures, shared with broker.py
+import mqtt  # noqa: E402  the back end's own client of the IM broker
 LOOPBACK = "127.0.0.1"
 
 # Host names used in sample URLs; settings.ini maps them to this server (net.connect_to),
@@ -239,9 +240,9 @@ class Sample:
 
 def msg_body(elems):
     out = []
-    for kind, value in elems:
+    for kind, value, *index in elems:
         if kind == "face":
-            out.append({"msgType": "TIMFaceElem", "msgContent": {"index": 0, "data": value}})
+            out.append({"msgType": "TIMFaceElem", "msgContent": {"index": index[0] if index else 0, "data": value}})
         else:
             out.append({"msgType": "TIMTextElem", "msgContent": {"text": value}})
     return json.dumps(out, ensure_ascii=False, separators=(",", ":"))
@@ -261,6 +262,12 @@ class Backend:
         self.connections = 0
         self.pictures = {}
         self.installers = None
+        # What was said in each group, as the IM broker carried it (kept across resets: it
+        # is what happened, not sample data). group -> list of messages, oldest first.
+        self.chat = {}
+        self.chat_next_id = 80001
+        self.nicknames = {u["userId"]: u["nickname"] for u in sample.users.values()}
+        self.recorder = ChatRecorder(self)
         self.reset()
 
     def reset(self):
@@ -411,8 +418,44 @@ class Backend:
                 return c
         return None
 
+    def record_chat(self, topic, payload):
+        """A message published in a group: olvex-im/<app>/g/<group>/msg/<user>."""
+        parts = topic.split("/")
+        if len(parts) != 6 or parts[0] != "olvex-im" or parts[2] != "g" or parts[4] != "msg":
+            return
+        group, user = parts[3], parts[5]
+        try:
+            msg = json.loads(payload.decode("utf-8"))
+        except (UnicodeDecodeError, ValueError):
+            return
+        if not isinstance(msg, dict) or not isinstance(msg.get("message_elem_array"), list):
+            return
+        elems = []
+        for e in msg["message_elem_array"]:
+            if not isinstance(e, dict) or type(e.get("elem_type")) is not int:
+                continue
+            if e["elem_type"] == 0 and isinstance(e.get("text_elem_content"), str):
+                elems.append(["text", e["text_elem_content"]])
+            elif e["elem_type"] == 6 and isinstance(e.get("face_elem_buf"), str):
+                index = e.get("face_elem_index")
+                elems.append(["face", e["face_elem_buf"], index if type(index) is int else 0])
+        if not elems:
+            return
+        # The sender is the broker's word (a user writes only its own topic); so is its name.
+        profile = msg.get("message_sender_profile")
+        nick = profile.get("user_profile_nick_name") if isinstance(profile, dict) else None
+        nick = self.nicknames.get(user, nick if isinstance(nick, str) else user)
+        with self.lock:
+            items = self.chat.setdefault(group, [])
+            items.append({"groupId": group, "id": self.chat_next_id, "fromAccount": user, "nickName": nick,
+                          "msgTime": int(time.time() * 1000), "elems": elems})
+            self.chat_next_id += 1
+            del items[:-MAX_CHAT_PER_GROUP]
+
     def history(self, group):
         items = [m for m in self.sample.messages if m["groupId"] == group]
+        with self.lock:
+            items += self.chat.get(group, [])
         base = int(time.time() * 1000) - 86400000
         for n in range(self.extra_messages):
             items.append({"groupId": group, "id": 90001 + n, "fromAccount": "u-9%05d" % n,
@@ -420,6 +463,57 @@ class Backend:
                           "elems": [["text", "第 %d 条消息" % (n + 1)]]})
         items.sort(key=lambda m: m["msgTime"], reverse=True)
         return items
+
+
+MAX_CHAT_PER_GROUP = 10000
+
+
+class ChatRecorder:
+    """Follows the groups' messages on the IM broker as the back end's own user (its password
+    in the broker's state folder, "broker-backend.secret"), and hands each to the back end.
+    Made again after a loss, and when pointed at another broker."""
+
+    def __init__(self, backend):
+        self.backend = backend
+        self.target = None   # (port, secret file)
+        self.connected = threading.Event()
+        self.thread = None
+        self.cond = threading.Condition()
+
+    def follow(self, port, state_dir, wait=0):
+        with self.cond:
+            self.target = (int(port), os.path.join(os.path.abspath(state_dir), "broker-backend.secret"))
+            self.connected.clear()
+            if self.thread is None:
+                self.thread = threading.Thread(target=self.run, daemon=True)
+                self.thread.start()
+        return self.connected.wait(wait) if wait else False
+
+    def run(self):
+        while True:
+            target = self.target
+            try:
+                with open(target[1]) as f:
+                    password = f.read().strip()
+                with mqtt.connect(target[0], password) as s:
+                    if not mqtt.subscribe(s, "olvex-im/+/g/+/msg/+"):
+                        raise PermissionError("no read access to the groups")
+                    s.settimeout(10)
+                    if self.target == target:
+                        self.connected.set()
+                    while self.target == target:
+                        try:
+                            kind, body = mqtt.read_packet(s)
+                        except socket.timeout:
+                            mqtt.ping(s)
+                            continue
+                        got = mqtt.parse_publish(kind, body)
+                        if got:
+                            self.backend.record_chat(*got)
+            except (OSError, ConnectionError, PermissionError, RuntimeError):
+                pass
+            self.connected.clear()
+            time.sleep(0.3)
 
 
 def installer_bytes(version):
@@ -731,6 +825,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 if (tenant, phone) not in be.sample.users:
                     raise ValueError("no such user")
                 out = {"ok": True, "token": be.login(tenant, phone)}
+            elif path == "/__control/im-broker" and self.command == "POST":
+                out = {"ok": be.recorder.follow(int(args["port"]), str(args["state_dir"]), wait=10)}
             elif path == "/__control/info" and self.command == "GET":
                 out = {"ok": True, "port": self.server.https_port, "http_port": self.server.http_port,
                        "ca": be.pki["ca"], "settings": os.path.join(be.state_dir, "settings.ini"),
@@ -1142,6 +1238,9 @@ def main(argv=None):
                     help="end when this process is gone (a test that crashed leaves no server)")
     ap.add_argument("--remove-state-when-orphaned", action="store_true",
                     help="with --parent-pid: delete the state folder when that process is gone")
+    ap.add_argument("--im-broker", type=int, default=0,
+                    help="port of the IM broker (broker.py) whose group messages become the chat history")
+    ap.add_argument("--im-broker-state", help="that broker's state folder (default: --state-dir)")
     args = ap.parse_args(argv)
 
     state_dir = os.path.abspath(args.state_dir)
@@ -1153,6 +1252,8 @@ def main(argv=None):
     backend = Backend(Sample(args.sample_dir), state_dir, pki)
     backend.installer_files()   # signed now, so that the state folder holds them from the start
     Handler.backend = backend
+    if args.im_broker:
+        backend.recorder.follow(args.im_broker, args.im_broker_state or state_dir)
 
     ctx = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     ctx.load_cert_chain(pki["cert"], pki["key"])

@@ -21,7 +21,10 @@
 #include "chat/FaceCode.h"
 #include "chat/TIM.h"
 #include "platform/toolkit/MessageBox.h"
+#include "platform/toolkit/WindowRegistry.h"
 #include "tests/im/ImPeer.h"
+#include "net/HttpRequst.h"
+#include "net/Messages.h"
 #include "tests/net/NetTestSupport.h"
 #include "tests/support/EventPump.h"
 #include "tests/support/Files.h"
@@ -34,6 +37,14 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using nettest::ReadLog;
 using nettest::Receiver;
+
+// The back end first: it points the build settings (read once, at the first CGlobalData) and
+// the configuration folder at itself before anything reads them.
+class BackendFirst : public ::testing::Environment {
+ public:
+  void SetUp() override { nettest::Backend(); }
+};
+const ::testing::Environment* const kBackendFirst = ::testing::AddGlobalTestEnvironment(new BackendFirst);
 
 // The log written since the object was made.
 class LogSince {
@@ -353,6 +364,52 @@ TEST_F(TimTest, TwoUsersChatThroughTheBrokerAndTheChainRunsAgainInTheNextClass) 
   ASSERT_EQ(student.rec.Result(14), TIM_SUCC);
   PumpFor(300);
   EXPECT_EQ(later.messages.size(), 1u);
+}
+
+// What is said in a class is the class group's chat history on the back end: a user who enters
+// later gets it with the history request, newest first, faces as the history's face elements.
+TEST_F(TimTest, TheBackEndServesWhatWasSaidAsTheGroupsHistory) {
+  LocalBroker& broker = SharedBroker();
+  ASSERT_TRUE(nettest::Backend().RecordChatOf(broker.port(), broker.stateDir()));
+  const std::string group = FreshGroup();
+  SetUpTeacher(broker, group);
+  ASSERT_TRUE(Singleton<CTim>::GetInstance()->Init());
+  EnterClass(group);
+  TempDir dir("tim");
+  ImLib student(dir, "student");
+  student.Enter(broker, kStudent, group);
+
+  ASSERT_EQ(student.Send(group, kFaceMsg), TIM_SUCC);
+  ASSERT_EQ(student.rec.Result(4), TIM_SUCC);
+  SendResults sent;
+  ASSERT_EQ(Singleton<CTim>::GetInstance()->SendNewMsg(u"好[可爱]", &SendResults::Done, &sent), TIM_SUCC);
+  ASSERT_TRUE(PumpUntil([&] { return sent.Codes().size() == 1; }));
+
+  nettest::SetUpSession(nettest::Backend().LoginToken());
+  std::unique_ptr<ImHistoryMsgResult> page;
+  ASSERT_TRUE(PumpUntil([&] {
+    Receiver pane(kLiveMsgWndClass);
+    ImHistoryMsgReq(nettest::Session(), group, 1, 0).Act();
+    platform::DispatchPostedMessages();
+    if (pane.messages.size() != 1) return false;
+    page = pane.messages[0].Take<ImHistoryMsgResult>();
+    return page != nullptr && page->items.size() == 2;
+  }));
+  EXPECT_EQ(page->groupId, group);
+  EXPECT_EQ(page->pageCount, 0);
+  const ImHistoryMsgItem& newest = *page->items[0];
+  EXPECT_EQ(newest.fromAccount, kTeacher);
+  EXPECT_EQ(newest.nickName, "王老师");
+  EXPECT_EQ(newest.groupId, group);
+  EXPECT_EQ(newest.isDeleted, 0);
+  EXPECT_FALSE(newest.msgTime.empty());
+  EXPECT_EQ(newest.msgBody,
+            R"([{"msgType":"TIMTextElem","msgContent":{"text":"好"}},{"msgType":"TIMFaceElem","msgContent":{"index":19,"data":"[可爱]"}}])");
+  const ImHistoryMsgItem& earlier = *page->items[1];
+  EXPECT_EQ(earlier.fromAccount, kStudent);
+  EXPECT_EQ(earlier.nickName, "李同学");
+  EXPECT_EQ(earlier.msgBody,
+            R"([{"msgType":"TIMTextElem","msgContent":{"text":"早"}},{"msgType":"TIMFaceElem","msgContent":{"index":14,"data":"[微笑]"}},{"msgType":"TIMTextElem","msgContent":{"text":"好"}}])");
 }
 
 // The completion of a send never stays away: a broker that stops answering (frozen), then one

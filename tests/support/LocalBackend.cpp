@@ -381,6 +381,18 @@ void LocalBackend::SetGenerated(int classes, int historyMessages) {
               ",\"history\":" + std::to_string(historyMessages) + "}");
 }
 
+bool LocalBackend::RecordChatOf(int brokerPort, const std::string& brokerStateDir) {
+  rapidjson::StringBuffer buf;
+  rapidjson::Writer<rapidjson::StringBuffer> w(buf);
+  w.StartObject();
+  w.Key("port");
+  w.Int(brokerPort);
+  w.Key("state_dir");
+  w.String(brokerStateDir.c_str());
+  w.EndObject();
+  return Control("POST", "/__control/im-broker", buf.GetString()).find("\"ok\": true") != std::string::npos;
+}
+
 void LocalBackend::SetVersion(std::string_view version, int forcedUpdate) {
   rapidjson::StringBuffer buf;
   rapidjson::Writer<rapidjson::StringBuffer> w(buf);

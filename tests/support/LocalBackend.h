@@ -111,6 +111,9 @@ class LocalBackend {
   // Adds generated classes to every tenant's list and messages to every group's history
   // (for paging tests), on top of the sample ones.
   void SetGenerated(int classes, int historyMessages);
+  // Records what is said in the groups of this IM broker (a LocalBroker's port and state
+  // folder) as the groups' chat history; true once the back end follows it.
+  bool RecordChatOf(int brokerPort, const std::string& brokerStateDir);
   // Changes what the version check answers.
   void SetVersion(std::string_view version, int forcedUpdate);
 

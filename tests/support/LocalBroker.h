@@ -20,6 +20,7 @@ class LocalBroker {
 
   int port() const { return port_; }
   std::string address() const;  // "127.0.0.1:PORT"
+  std::string stateDir() const { return dir_; }  // its configuration, credentials, back end's login
 
   // The signature and nickname the broker holds for a sample user ("u-100001", ...).
   std::string Signature(const std::string& userId) const;
