@@ -137,6 +137,9 @@ void CRoutine::OnMeetingEntered() {
 
 void CRoutine::OnMeetingEnded() {
   CGlobalData* g = Singleton<CGlobalData>::GetInstance();
+  // No message may be posted for a pane that is about to go.
+  CTim* tim = Singleton<CTim>::GetInstance();
+  tim->RemoveRecvNewMsgCallback();
   if (m_lobby) m_lobby->ReloadAndShowClassList();
   g_hZhuMuWnd = 0;
   if (g->m_bSdkLogin) {
@@ -156,8 +159,6 @@ void CRoutine::OnMeetingEnded() {
   WriteLog(kLogModule, kSource, __LINE__, 4,
            "CRoutine::onMeetingStatusChanged, status == ZHUMU_SDK_NAMESPACE::MEETING_STATUS_ENDED");
   os::SetMeetingMark(0);
-  CTim* tim = Singleton<CTim>::GetInstance();
-  tim->RemoveRecvNewMsgCallback();
   tim->DeleteConversation();
   tim->Logout();
 }

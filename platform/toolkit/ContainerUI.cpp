@@ -182,7 +182,29 @@ int CContainerUI::LayoutChildren(RECT inner) {
 void CContainerUI::SetPos(RECT rc) {
   CControlUI::SetPos(rc);
   RECT inner{rc.left + inset_.left, rc.top + inset_.top, rc.right - inset_.right, rc.bottom - inset_.bottom};
-  if (vscroll_) {
+  if (vscroll_ && overflowed_) {
+    // It overflowed before: with the bar first, so that a long column is laid out once.
+    RECT narrow = inner;
+    narrow.right -= kScrollBarWidth;
+    auto layoutScrolled = [&] {
+      RECT r = narrow;
+      r.top -= scrollPos_;
+      r.bottom -= scrollPos_;
+      return LayoutChildren(r);
+    };
+    contentHeight_ = layoutScrolled();
+    if (contentHeight_ > inner.Height()) {
+      const int range = contentHeight_ - inner.Height();
+      if (scrollPos_ > range) {
+        scrollPos_ = range;
+        contentHeight_ = layoutScrolled();
+      }
+    } else {
+      scrollPos_ = 0;
+      contentHeight_ = LayoutChildren(inner);
+    }
+    UpdateScrollBar(inner);
+  } else if (vscroll_) {
     // First without the bar; when the content overflows, again with it.
     RECT probe = inner;
     probe.top -= scrollPos_;
@@ -204,6 +226,7 @@ void CContainerUI::SetPos(RECT rc) {
   } else {
     contentHeight_ = LayoutChildren(inner);
   }
+  overflowed_ = vscroll_ && contentHeight_ > inner.Height();
 }
 
 void CContainerUI::UpdateScrollBar(RECT inner) {

@@ -70,6 +70,7 @@ class CContainerUI : public CControlUI {
   int LineStep() const;
   std::vector<CControlUI*> items_;
   bool vscroll_ = false;
+  bool overflowed_ = false;  // at the last layout: the bar was needed
   QScrollBar* bar_ = nullptr;
 };
 

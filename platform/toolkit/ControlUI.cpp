@@ -175,12 +175,18 @@ void CControlUI::Invalidate() {
   if (widget_ != nullptr) widget_->update();
 }
 
+void CControlUI::MarkLayoutDirty() {
+  for (CControlUI* c = this; c != nullptr; c = c->parent_) c->layoutDirty_ = true;
+}
+
 void CControlUI::NeedUpdate() {
+  MarkLayoutDirty();
   if (manager_ != nullptr) manager_->NeedUpdate();
   Invalidate();
 }
 
 void CControlUI::NeedParentUpdate() {
+  MarkLayoutDirty();
   if (manager_ != nullptr) manager_->NeedUpdate();
   Invalidate();
 }
@@ -207,8 +213,16 @@ void CControlUI::SyncWidgetVisibility() {
     widget_->SyncVisibility();
 }
 
+void CControlUI::ParkOutOfView(RECT rc) {
+  rcItem_ = rc;
+  if (widget_ != nullptr && widget_->IsShownByLayout()) widget_->SetShownByLayout(false);
+}
+
+bool CControlUI::IsParked() const { return widget_ != nullptr && !widget_->IsShownByLayout(); }
+
 void CControlUI::SetPos(RECT rc) {
   rcItem_ = rc;
+  layoutDirty_ = false;
   if (widget_ == nullptr) return;
   RECT origin = parent_ != nullptr ? parent_->rcItem_ : RECT{};
   QRect g(rc.left - origin.left, rc.top - origin.top, std::max(0, rc.Width()), std::max(0, rc.Height()));

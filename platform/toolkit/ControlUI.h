@@ -128,6 +128,15 @@ class CControlUI {
   virtual void OnMouseRelease(POINT pt, bool inside);
   // Controls that take presses themselves; presses on others go on to their parent.
   virtual bool WantsMouse() const { return false; }
+  // Layout bookkeeping: a control is dirty from a change that needs layout (NeedUpdate,
+  // NeedParentUpdate, in itself or below it) until it is placed again; a layout may then skip
+  // a clean control whose place did not change. LaidPos is the last place given, without the
+  // pending pass. ParkOutOfView gives the place without laying out or drawing the control (a
+  // column's item scrolled out of view): its widget is hidden until it is placed again.
+  bool IsLayoutDirty() const { return layoutDirty_; }
+  RECT GetLaidPos() const { return rcItem_; }
+  void ParkOutOfView(RECT rc);
+  bool IsParked() const;
   bool IsHot() const { return hot_; }
   bool IsPushed() const { return pushed_; }
 
@@ -161,6 +170,7 @@ class CControlUI {
   // Shows or hides the widget as the control says; one shown into a parent already on screen
   // waits for the manager's next layout pass (see CPaintManagerUI::ShowAfterLayout).
   void SyncWidgetVisibility();
+  void MarkLayoutDirty();  // this control and every parent
   std::u16string name_;
   std::u16string text_;
   std::u16string toolTip_;
@@ -189,7 +199,8 @@ class CControlUI {
   CPaintManagerUI* manager_ = nullptr;
   CControlUI* parent_ = nullptr;
   ControlWidget* widget_ = nullptr;
-  bool widgetGoesWithParent_ = false;  // set by a container deleting its children (see there)
+  bool widgetGoesWithParent_ = false;
+  bool layoutDirty_ = true;  // set by a container deleting its children (see there)
   std::shared_ptr<bool> alive_;  // lets the widget notice a control deleted inside a handler
  public:
   const std::shared_ptr<bool>& aliveToken() const { return alive_; }

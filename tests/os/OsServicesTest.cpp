@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/os/Folders.h"
+#include "platform/os/Language.h"
 #include "platform/os/Network.h"
 #include "platform/os/OpenUrl.h"
 #include "platform/os/Process.h"
@@ -158,4 +159,25 @@ TEST(OpenUrlTest, AnOpenerThatCannotOpenIsReportedAsAFailure) {
     EXPECT_EQ(os::OpenUrl("https://tenant.example/#/mine/findPassword"), c.opened) << c.program;
   }
   os::SetUrlOpenerForTesting({});
+}
+
+TEST(Language, LocaleNamesGiveWindowsLanguageIds) {
+  const struct { const char* locale; uint16_t id; } cases[] = {
+      {"zh_CN.UTF-8", 2052}, {"zh_SG", 2052}, {"zh", 2052}, {"zh-Hans", 2052}, {"zh_TW.Big5", 1028},
+      {"zh_Hant", 1028},     {"zh_HK", 3076}, {"en_US.UTF-8", 1033}, {"C", 1033}, {"", 1033}, {"zhx_CN", 1033},
+  };
+  for (const auto& c : cases) EXPECT_EQ(os::LanguageIdOfLocale(c.locale), c.id) << c.locale;
+}
+
+TEST(Language, LcAllWinsOverLcMessagesAndLang) {
+  ScopedEnv lang("LANG", "en_GB.UTF-8");
+  ScopedEnv messages("LC_MESSAGES", "zh_TW.UTF-8");
+  {
+    ScopedEnv all("LC_ALL", "zh_CN.UTF-8");
+    EXPECT_EQ(os::GetUserDefaultLangID(), 2052);
+  }
+  ScopedEnv all("LC_ALL", nullptr);
+  EXPECT_EQ(os::GetUserDefaultLangID(), 1028);
+  ScopedEnv noMessages("LC_MESSAGES", nullptr);
+  EXPECT_EQ(os::GetUserDefaultLangID(), 1033);
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/toolkit/internal/ControlWidget.h"
+
 namespace platform {
 namespace {
 
@@ -23,7 +25,7 @@ struct Axis {
 }  // namespace
 
 int LayoutBox(const std::vector<CControlUI*>& items, RECT inner, int childPadding, bool vertical,
-              void (*placeFloat)(void*, CControlUI*), void* ctx) {
+              void (*placeFloat)(void*, CControlUI*), void* ctx, const RECT* viewport) {
   Axis ax{vertical};
   const int mainSpace = vertical ? inner.Height() : inner.Width();
   const int crossSpace = vertical ? inner.Width() : inner.Height();
@@ -74,7 +76,17 @@ int LayoutBox(const std::vector<CControlUI*>& items, RECT inner, int childPaddin
     } else {
       rc = RECT{cursor, inner.top + pad.top, cursor + m, inner.top + pad.top + x};
     }
-    c->SetPos(rc);
+    if (viewport == nullptr) {
+      c->SetPos(rc);
+    } else if (vertical ? (rc.bottom <= viewport->top || rc.top >= viewport->bottom)
+                        : (rc.right <= viewport->left || rc.left >= viewport->right)) {
+      c->ParkOutOfView(rc);
+    } else if (c->IsParked()) {
+      c->SetPos(rc);
+      c->widget()->SetShownByLayout(true);
+    } else if (c->IsLayoutDirty() || c->GetLaidPos() != rc) {
+      c->SetPos(rc);
+    }
     cursor += m + ax.padAfter(pad);
   }
   return cursor - start;
