@@ -2,8 +2,10 @@
 
 #include <QCloseEvent>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QPalette>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -101,6 +103,28 @@ FloatWindow MakeFloat(const std::u16string& title, QWidget* main) {
   return f;
 }
 
+// Full screen covers the window's screen also where no window manager does it (a bare X
+// server); leaving it puts the window back where it was.
+void ToggleFullScreen(QWidget* w, QRect& normalGeometry) {
+  if (w->isFullScreen()) {
+    w->showNormal();
+    if (normalGeometry.isValid()) w->setGeometry(normalGeometry);
+    return;
+  }
+  normalGeometry = w->geometry();
+  w->showFullScreen();
+  if (QScreen* screen = w->screen()) w->setGeometry(screen->geometry());
+}
+
+// A new window opens in the middle of the primary screen's work area.
+void Centre(QWidget* w) {
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    QRect r(QPoint(0, 0), w->size());
+    r.moveCenter(screen->availableGeometry().center());
+    w->move(r.topLeft());
+  }
+}
+
 std::unique_ptr<MeetingSession>& Current() {
   static std::unique_ptr<MeetingSession> session;
   return session;
@@ -117,6 +141,7 @@ struct MeetingSession::Impl {
   FloatWindow floatShare;
   QWidget* second = nullptr;
   MeetingWindowsInfo info;
+  QRect normalGeometry;  // before full screen
   bool microphoneOn = true;
 };
 
@@ -127,13 +152,13 @@ MeetingSession::MeetingSession(const std::u16string& brandingName, const std::u1
   Impl& d = *impl_;
   d.main = new MainWindow;
   d.main->resize(960, 640);
+  Centre(d.main);
   std::u16string mainTitle = brandingName + u" - " + title;
   d.main->setWindowTitle(Q(mainTitle));
   d.main->setStyleSheet(QStringLiteral("background:#1b1c1f; color:#e8e8e8;"));
   d.info.main = platform::RegisterForeignWindow(d.main, u"ZPContentViewWndClass", mainTitle, [this](Message& m) {
     if (m.id == platform::WM_LBUTTONDBLCLK) {  // leaves (or enters) full screen
-      if (impl_->main->isFullScreen()) impl_->main->showNormal();
-      else impl_->main->showFullScreen();
+      ToggleFullScreen(impl_->main, impl_->normalGeometry);
       return true;
     }
     if (m.id == platform::WM_CLOSE) {
@@ -160,8 +185,10 @@ MeetingSession::MeetingSession(const std::u16string& brandingName, const std::u1
                                                     platform::WS_CHILD | platform::WS_VISIBLE);
 
   std::vector<Tile> tiles;
-  tiles.push_back({std::move(self), true, !videoOff});
+  // The own tile last: the chat lies over the window's left side, and the own picture is the
+  // one a person checks.
   for (auto& name : others) tiles.push_back({std::move(name), false, false});
+  tiles.push_back({std::move(self), true, !videoOff});
   d.tiles->SetTiles(std::move(tiles));
 
   QObject::connect(d.toolbar->microphone, &QPushButton::clicked, [this] {

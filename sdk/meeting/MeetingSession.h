@@ -41,7 +41,7 @@ class MeetingSession {
   MeetingWindowsInfo Windows() const;
   bool MicrophoneOn() const;
   bool CameraOn() const;
-  // The names on the tiles, the own one first.
+  // The names on the tiles, the own one last.
   std::vector<std::u16string> TileNames() const;
 
  private:

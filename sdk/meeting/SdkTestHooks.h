@@ -44,7 +44,7 @@ void SetDualScreenMode(bool on);
 // the default.
 void SetDirectoryFile(std::string path);
 
-// The names on the open meeting's tiles, the own one first (empty when no meeting is open).
+// The names on the open meeting's tiles, the own one last (empty when no meeting is open).
 std::vector<std::u16string> MeetingTileNames();
 
 // Back to the state of a fresh process: no services, nothing injected, no calls recorded,

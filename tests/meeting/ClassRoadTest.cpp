@@ -16,7 +16,6 @@
 #include "lobby/GuestJoinWnd.h"
 #include "lobby/MeetingListWnd.h"
 #include "lobby/StartWnd.h"
-#include "lobby/ChosenTenant.h"
 #include "lobby/TenantsWnd.h"
 #include "meeting/LivePlatform.h"
 #include "meeting/LiveStatusWnd.h"
@@ -27,6 +26,8 @@
 #include "platform/toolkit/WindowFunctions.h"
 #include "sdk/meeting/SdkTestHooks.h"
 #include "tests/lobby/LobbyTestUtil.h"
+#include "tests/meeting/MeetingTestUtil.h"
+#include "tests/meeting/SampleLogin.h"
 #include "tests/support/EventPump.h"
 #include "tests/support/Input.h"
 #include "tests/support/LocalBackend.h"
@@ -42,7 +43,6 @@ namespace {
 
 LocalBackend& Backend() { return olvex::test::SharedBackend(); }
 
-constexpr std::uint32_t kFirstWindowStyle = WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU;
 const std::string kClassListPath = "/kpr/ov-business-api/video/launch/list";
 
 // Two classes of the demo tenant, with the names and the others in the meeting of the sample.
@@ -53,8 +53,7 @@ constexpr uint64_t kReading = 8123456701;
 
 template <class W>
 HWND Hwnd() {
-  W* w = Singleton<W>::Peek();
-  return w != nullptr ? w->GetHWND() : 0;
+  return meeting_test::WindowOf<W>();
 }
 bool Visible(HWND h) { return h != 0 && IsWindowVisible(h); }
 
@@ -67,7 +66,7 @@ class ClassRoad : public ::testing::Test {
     os::SetOnlineForTesting(true);
     zhumu_standin::Reset();
     ResetMeetingWindowsForTesting();
-    LogIn();
+    ASSERT_TRUE(meeting_test::LogInAsTheSampleUser(kMaths));
   }
 
   void TearDown() override {
@@ -76,43 +75,15 @@ class ClassRoad : public ::testing::Test {
     PumpUntil([] { return Singleton<CStartWnd>::Peek() == nullptr && Singleton<CTenantsWnd>::Peek() == nullptr; }, 10000);
     Singleton<GuestJoinWnd>::DestroyInstance();
     Singleton<CMeetingListWnd>::DestroyInstance();
-    for (HWND w : {Hwnd<CLiveStatusWnd>(), Hwnd<CLiveMsgWnd>(), Hwnd<CLiveMsgControlWnd>()})
-      if (IsWindow(w)) DestroyWindow(w);
-    olvex::test::Pump();
-    Singleton<CLiveStatusWnd>::DestroyInstance();
-    Singleton<CLiveMsgWnd>::DestroyInstance();
-    Singleton<CLiveMsgControlWnd>::DestroyInstance();
-    Singleton<CLivePlatform>::DestroyInstance();
+    meeting_test::DestroyOverlays();
     zhumu_standin::Reset();
     ResetMeetingWindowsForTesting();
     os::SetMeetingMark(0);
     os::SetOnlineForTesting(std::nullopt);
   }
 
-  // Start-up's two windows, then the demo tenant's sample user logged in with the password,
-  // up to the class list with its cards.
-  void LogIn() {
-    ASSERT_TRUE(lobby::WriteChosenTenant({Utf8ToWide(SampleData::kTenant), u"奥维在线课堂", u""}));
-    CStartWnd* start = Singleton<CStartWnd>::GetInstance();
-    ASSERT_NE(start->Create(0, u"", kFirstWindowStyle), 0u) << WideToUtf8(start->GetSkinError());
-    CTenantsWnd* tenants = Singleton<CTenantsWnd>::GetInstance();
-    ASSERT_NE(tenants->Create(0, u"", kFirstWindowStyle), 0u) << WideToUtf8(tenants->GetSkinError());
-    tenants->Hide();
-    start->LoadTenant();
-    ASSERT_TRUE(PumpUntil([] { return Visible(Hwnd<CStartWnd>()); }));
-    ASSERT_TRUE(olvex::test::Click(start->FindControl(u"pwd.login.option")));
-    ASSERT_TRUE(olvex::test::Type(start->FindControl(u"phone.number.richedit.2"), Utf8ToWide(SampleData::kPhone)));
-    ASSERT_TRUE(olvex::test::Type(start->FindControl(u"pwd.richedit"), Utf8ToWide(SampleData::kPassword)));
-    ASSERT_TRUE(olvex::test::Click(start->FindControl(u"login.btn")));
-    ASSERT_TRUE(PumpUntil([] { return Visible(Hwnd<CMeetingListWnd>()) && Card(kMaths) != nullptr; }));
-  }
-
   static CMeetingListWnd* List() { return Singleton<CMeetingListWnd>::Peek(); }
-  static CControlUI* Card(uint64_t number) {
-    CMeetingListWnd* list = List();
-    if (list == nullptr || list->m_pMeetingListLayout == nullptr) return nullptr;
-    return list->m_pMeetingListLayout->FindControl(Utf8ToWide(std::to_string(number)) + u"start.meetings.btn");
-  }
+  static CControlUI* Card(uint64_t number) { return meeting_test::ClassCard(number); }
   static size_t ClassListRequests() {
     size_t n = 0;
     for (const auto& r : Backend().Requests()) n += r.path == kClassListPath;
@@ -156,8 +127,8 @@ TEST_F(ClassRoad, HostEntersFromACardAndComesBackToTheReloadedList) {
   const CGlobalData* g = Singleton<CGlobalData>::Peek();
   EXPECT_TRUE(g->m_bSdkLogin);
   EXPECT_NE(GetWindowText(g_hZhuMuWnd).find(kMathsName), std::u16string::npos) << WideToUtf8(GetWindowText(g_hZhuMuWnd));
-  std::vector<std::u16string> tiles = {Utf8ToWide(SampleData::kNickname)};
-  tiles.insert(tiles.end(), kMathsOthers.begin(), kMathsOthers.end());
+  std::vector<std::u16string> tiles = kMathsOthers;
+  tiles.push_back(Utf8ToWide(SampleData::kNickname));
   EXPECT_EQ(zhumu_standin::MeetingTileNames(), tiles);
   EXPECT_EQ(GetOwnerWindow(Hwnd<CLiveMsgControlWnd>()), g_hZhuMuWnd);
   ASSERT_NE(Hwnd<CLivePlatform>(), 0u) << "the host's go-live window";
@@ -210,7 +181,7 @@ TEST_F(ClassRoad, GuestJoinsByNumberAndComesBackToTheList) {
   EXPECT_FALSE(Singleton<CGlobalData>::Peek()->m_bSdkLogin);
   EXPECT_EQ(Hwnd<CLivePlatform>(), 0u) << "no go-live window for a guest";
   ASSERT_FALSE(zhumu_standin::MeetingTileNames().empty());
-  EXPECT_EQ(zhumu_standin::MeetingTileNames()[0], u"王小明");
+  EXPECT_EQ(zhumu_standin::MeetingTileNames().back(), u"王小明");
   EXPECT_EQ(os::ReadMeetingMark(), Hwnd<CStartWnd>());
   ASSERT_TRUE(PumpUntil(OverlaysFollow));
 

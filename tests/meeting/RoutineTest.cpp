@@ -23,6 +23,7 @@
 #include "platform/toolkit/MessageBox.h"
 #include "platform/toolkit/WindowFunctions.h"
 #include "sdk/meeting/SdkTestHooks.h"
+#include "tests/meeting/MeetingTestUtil.h"
 #include "tests/support/EventPump.h"
 #include "tests/support/RecordingWindow.h"
 #include "tests/support/ToolkitFixture.h"
@@ -93,13 +94,7 @@ class RoutineTest : public olvex::test::ToolkitTest {
     Singleton<CRoutine>::DestroyInstance();
     zhumu_standin::Reset();
     Pump();
-    for (HWND w : {Window<CLiveStatusWnd>(), Window<CLiveMsgWnd>(), Window<CLiveMsgControlWnd>(), Window<CLivePlatform>()}) {
-      if (IsWindow(w)) DestroyWindow(w);
-    }
-    Singleton<CLiveStatusWnd>::DestroyInstance();
-    Singleton<CLiveMsgWnd>::DestroyInstance();
-    Singleton<CLiveMsgControlWnd>::DestroyInstance();
-    Singleton<CLivePlatform>::DestroyInstance();
+    meeting_test::DestroyOverlays();
     Singleton<CTim>::DestroyInstance();
     Singleton<CGlobalData>::DestroyInstance();
     ResetMeetingWindowsForTesting();
@@ -112,8 +107,7 @@ class RoutineTest : public olvex::test::ToolkitTest {
 
   template <class T>
   static HWND Window() {
-    T* object = Singleton<T>::Peek();
-    return object != nullptr ? object->GetHWND() : 0;
+    return meeting_test::WindowOf<T>();
   }
   static CRoutine* Routine() { return Singleton<CRoutine>::GetInstance(); }
   static bool InMeeting() { return IsWindow(g_hZhuMuWnd) && Window<CLiveMsgControlWnd>() != 0; }

@@ -5,10 +5,6 @@
 
 #include <xcb/xcb.h>
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <QGuiApplication>
 #include <cstdlib>
 #include <memory>
@@ -16,6 +12,7 @@
 
 #include "platform/toolkit/WindowFunctions.h"
 #include "tests/support/EventPump.h"
+#include "tests/support/PrivateXvfb.h"
 #include "tests/support/RecordingWindow.h"
 #include "tests/support/ToolkitFixture.h"
 
@@ -24,37 +21,8 @@ using olvex::test::RecordingWindow;
 
 namespace {
 
-// A private Xvfb for this process, started before main (and so before the toolkit's
-// application): it writes the display it chose to a pipe; the test runs on the xcb platform.
-struct PrivateXvfb {
-  pid_t pid = -1;
-  PrivateXvfb() {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    pid = fork();
-    if (pid == 0) {
-      close(fds[0]);
-      std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24", "-nolisten", "tcp",
-             static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    std::string display;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') display += c;
-    close(fds[0]);
-    if (display.empty()) return;
-    setenv("DISPLAY", (":" + display).c_str(), 1);
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
-  }
-  ~PrivateXvfb() {
-    if (pid > 0) {
-      kill(pid, SIGTERM);
-      waitpid(pid, nullptr, 0);
-    }
-  }
-} xvfb;
+// The X server of this process, up before main.
+olvex::test::PrivateXvfb xvfb;
 
 class XcbWindowsTest : public olvex::test::ToolkitTest {
  protected:
