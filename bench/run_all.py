@@ -29,6 +29,7 @@ def benchmarks(build):
         ("downloads and requests", [sys.executable, os.path.join(HERE, "net", "net_bench.py"), build]),
         ("class list", [sys.executable, os.path.join(HERE, "classlist", "class_list_bench.py"), build]),
         ("meeting window hook", [os.path.join(bindir, "bench_meeting_hook"), str(pairs.PAIRS)]),
+        ("chat", [sys.executable, os.path.join(HERE, "chat", "chat_bench.py"), build]),
         ("start-up", ["dbus-run-session", "--", sys.executable, os.path.join(HERE, "startup", "startup_bench.py"),
                       build]),
     ]

@@ -166,6 +166,7 @@ void CLiveMsgWnd::AddMsg(const std::u16string& name, const std::u16string& text)
     if (piece.isFace) ChatEdit_InsertFace(edit, piece.face, kFaceSize);
     else ChatEdit_InsertRun(edit, piece.text, kTextColor, 0);
   }
+  edit->SetSel(0, 0);  // a bubble that wraps more than measured shows its start, the name
   bubble->SetFixedHeight(layout.fixedHeight);
   if (layout.fixedWidth > 0) bubble->SetFixedWidth(layout.fixedWidth);
   m_nTotalHeight += layout.fixedHeight;
