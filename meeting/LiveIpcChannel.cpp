@@ -66,7 +66,7 @@ int ipc_client_init(int* socket, const char* address) {
 struct LiveIpcChannel::Shared {
   platform::ThreadMessageQueue queue;
   std::string address;
-  platform::HWND receiver = 0;
+  std::atomic<platform::HWND> receiver{0};
   std::atomic<bool> quit{false};
 
   std::mutex mutex;
@@ -194,6 +194,8 @@ bool LiveIpcChannel::Start(std::string address, platform::HWND receiver) {
   }
   return true;
 }
+
+void LiveIpcChannel::SetReceiver(platform::HWND receiver) { shared_->receiver = receiver; }
 
 bool LiveIpcChannel::Stop(int timeoutMs) {
   if (!thread_.joinable()) return true;

@@ -43,8 +43,12 @@ class LiveIpcChannel {
   LiveIpcChannel& operator=(const LiveIpcChannel&) = delete;
 
   // Starts the IPC thread, which connects to `address` (read here, once) and posts to
-  // `receiver`. False (logged) when the thread cannot be started or was started before.
+  // `receiver` (0: none yet). False (logged) when the thread cannot be started or was started before.
   bool Start(std::string address, platform::HWND receiver);
+
+  // Where the thread posts from now on (the go-live window, which exists after its object and
+  // so after the thread); posts to 0 go nowhere.
+  void SetReceiver(platform::HWND receiver);
 
   // The target of the thread messages (m_nThreadIdIPC).
   std::uint32_t ThreadId() const;

@@ -6,6 +6,7 @@
 #include "chat/LiveMsgControlWnd.h"
 #include "chat/LiveMsgWnd.h"
 #include "chat/TIM.h"
+#include "meeting/LiveConsoleLaunch.h"
 #include "meeting/LivePlatform.h"
 #include "meeting/LiveStatusWnd.h"
 #include "meeting/MeetingWindows.h"
@@ -129,9 +130,8 @@ void CRoutine::OnMeetingEntered() {
   }
   if (m_lobby) m_lobby->HideClassList();
   if (CLiveMsgWnd* pane = Singleton<CLiveMsgWnd>::Peek()) PostMessage(pane->GetHWND(), WM_LOAD_IM_HISTORY);
-  if (g->m_bSdkLogin) {
-    // PLACEHOLDER: the live console is not built yet; its launch comes with the go-live issue.
-    WriteLog(kLogModule, kSource, __LINE__, 2, "Error: routine calling obs process failed! errCode = %d", -1);
+  if (g->m_bSdkLogin && meeting::StartLiveConsoleForClass() && GoLiveWindowExists()) {
+    Singleton<CLivePlatform>::Peek()->SetTimer(CLivePlatform::kTimerConsole, CLivePlatform::kTimerConsoleMs);
   }
 }
 

@@ -1,4 +1,5 @@
-// The live console's packets, the texts the client acts on, and "best_scale"'s sizes.
+// The live console's packets, the texts the client acts on, "best_scale"'s sizes, the console's
+// command line and folder, and the minimise warning.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,6 +8,8 @@
 
 #include "meeting/BestScale.h"
 #include "meeting/IpcPacket.h"
+#include "meeting/LiveConsoleLaunch.h"
+#include "meeting/MinimizeWarning.h"
 
 namespace {
 
@@ -170,6 +173,70 @@ TEST(BestScale, NoWindowOrNoDisplayOrNoFittingSizeDoesNothing) {
   EXPECT_FALSE(noDisplay.second.run);
   EXPECT_FALSE(meeting::BestScaleRect(At(0, 0, 320, 400), meeting::kMainWindowExtraHeight));
   EXPECT_EQ(meeting::BestScaleRect(At(0, 0, 321, 273), meeting::kMainWindowExtraHeight), At(0, 0, 320, 272));
+}
+
+
+struct CommandCase {
+  const char* name;
+  int monitors;
+  bool dualScreen;
+  platform::HWND second;
+  bool showAfterStart;
+  std::vector<std::string> expected;
+};
+
+TEST(LiveConsoleCommand, EveryOptionIsOneArgumentAndTheFlagsFollowTheDisplaysAndTheButton) {
+  const auto tail = [](const char* second, std::initializer_list<const char*> extra) {
+    std::vector<std::string> v = {"--zhumuMainWin", "4097", "--zhumuMainWinFromSecondScreen", second,
+                                  "--domain", "北京.olvex.example", "--token", "tok en\"&;$(x)", "--busId", "",
+                                  "--ipcName", "ipc:///run/user/1000/olvex_interact/olvex_obs_42.ipc",
+                                  "--meetingId", "18446744073709551615", "--olvexVersion", "1.0.5.0"};
+    v.insert(v.end(), extra.begin(), extra.end());
+    return v;
+  };
+  const auto withDouble = [](std::vector<std::string> v) {
+    v.insert(v.begin(), "--doublescreen");
+    return v;
+  };
+  const std::vector<CommandCase> cases = {
+      {"one monitor, dual-screen off", 1, false, 0, false, tail("0", {})},
+      {"one monitor, dual-screen on", 1, true, 0, false, tail("0", {})},
+      {"two monitors, dual-screen off", 2, false, 0, false, tail("0", {})},
+      {"two monitors, dual-screen on", 2, true, 8193, false, withDouble(tail("8193", {}))},
+      {"three monitors, no second-screen window", 3, true, 0, false, withDouble(tail("0", {}))},
+      {"the button's launch", 1, false, 0, true, tail("0", {"--show-after-start"})},
+  };
+  for (const CommandCase& c : cases) {
+    meeting::LiveConsoleCommand command;
+    command.monitors = c.monitors;
+    command.dualScreenEnabled = c.dualScreen;
+    command.mainWindow = 4097;
+    command.secondScreenWindow = c.second;
+    command.domain = u"北京.olvex.example";
+    command.token = "tok en\"&;$(x)";  // reaches the console as it is: no shell, no quoting
+    command.ipcAddress = "ipc:///run/user/1000/olvex_interact/olvex_obs_42.ipc";
+    command.meetingNumber = UINT64_MAX;
+    command.showAfterStart = c.showAfterStart;
+    EXPECT_EQ(meeting::LiveConsoleArguments(command), c.expected) << c.name;
+  }
+}
+
+TEST(LiveConsoleCommand, TheFolderFollowsTheSystemsWordSize) {
+  EXPECT_EQ(meeting::LiveConsoleFolder("/opt/olvex", true), "/opt/olvex/obs64/bin/64bit");
+  EXPECT_EQ(meeting::LiveConsoleFolder("/opt/olvex", false), "/opt/olvex/obs/bin/32bit");
+}
+
+TEST(MinimizeWarning, OnlyWhileRecordedAndWithCancelOnTwoDisplays) {
+  struct Case {
+    int flag, monitors;
+    bool show, okCancel;
+  };
+  for (const Case& c : std::vector<Case>{{1, 1, true, false}, {1, 2, true, true}, {1, 3, true, true},
+                                         {0, 1, false, false}, {0, 2, false, false}, {2, 2, false, false}}) {
+    const meeting::MinimizeWarning w = meeting::PlanMinimizeWarning(c.flag, c.monitors);
+    EXPECT_EQ(w.show, c.show) << c.flag << "/" << c.monitors;
+    EXPECT_EQ(w.okCancel, c.okCancel) << c.flag << "/" << c.monitors;
+  }
 }
 
 }  // namespace

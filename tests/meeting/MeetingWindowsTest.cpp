@@ -11,8 +11,11 @@
 #include "meeting/LivePlatform.h"
 #include "meeting/LiveStatusWnd.h"
 #include "meeting/MeetingWindows.h"
+#include "meeting/MinimizeWarning.h"
 #include "meeting/OverlayLayout.h"
+#include "meeting/Routine.h"
 #include "platform/toolkit/ForeignWindow.h"
+#include "platform/toolkit/MessageBox.h"
 #include "platform/toolkit/WindowFunctions.h"
 #include "tests/support/EventPump.h"
 #include "tests/support/ToolkitFixture.h"
@@ -184,22 +187,28 @@ TEST_F(MeetingWindowsTest, OverlaysHideAndShowWithTheMeetingWindow) {
   EXPECT_FALSE(IsWindowVisible(Badge()));
 }
 
-TEST_F(MeetingWindowsTest, MinimisedMeetingTellsTheGoLiveWindowWhichWindowItWas) {
+TEST_F(MeetingWindowsTest, MinimisedMeetingWindowsEachWarnTheHostWhileTheClassIsRecorded) {
   Enter();
   auto* second = new QWidget;
   HWND hSecond = RegisterForeignWindow(second, u"ZPDualScreenClass", u"Olvex");
   second->show();
   g_hSecondScreenWnd = hSecond;
+  Singleton<CRoutine>::GetInstance()->m_nRecordingFlag = 1;
+  ScopedMessageBoxAnswers boxes;
   auto* live = Singleton<CLivePlatform>::GetInstance();
   ASSERT_NE(live->Create(g_hMeetingToolbarWnd, u"", WS_CHILD | WS_VISIBLE, 0, 175, 0, 90, 53), 0u);
   SendMessage(hSecond, WM_SYSCOMMAND, SC_MINIMIZE);
   SendMessage(g_hZhuMuWnd, WM_SYSCOMMAND, SC_MINIMIZE);
-  ASSERT_TRUE(PumpUntil([&] { return live->MinimizeReportsForTesting().size() == 2; }));
-  EXPECT_EQ(live->MinimizeReportsForTesting(), (std::vector<WPARAM>{1, 0}));
+  ASSERT_TRUE(PumpUntil([&] { return boxes.Calls().size() == 2; }));
+  for (const MessageBoxCall& box : boxes.Calls()) {
+    EXPECT_EQ(box.text, meeting::kMinimizedWarningText);
+    EXPECT_EQ(box.owner, g_hZhuMuWnd);
+  }
   // The second-screen window that goes is forgotten, so it is never used again.
   delete second;
   EXPECT_EQ(g_hSecondScreenWnd, 0u);
   Singleton<CLivePlatform>::DestroyInstance();
+  Singleton<CRoutine>::DestroyInstance();
 }
 
 TEST_F(MeetingWindowsTest, LayoutDoesNothingWithoutAMeetingWindow) {

@@ -1,6 +1,10 @@
 // OlvexLiveConsole, the stand-in live console (see README.md).
 #include <QApplication>
 
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -21,6 +25,10 @@ std::string Env(const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A stand-in never outlives the program that started it (a test, or a client that crashed).
+  const pid_t parent = getppid();
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
+  if (getppid() != parent) return 0;
   const std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
   std::vector<std::string> warnings;
@@ -47,6 +55,12 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   console::LiveConsole liveConsole(*options, *script, Env("OLVEX_CONSOLE_RECORD"));
   liveConsole.Record("started");
+  // What it was told, for tests; of the token only whether it came.
+  const console::ConsoleOptions& o = *options;
+  liveConsole.Record(std::string("options doublescreen=") + (o.doubleScreen ? "1" : "0") + " main=" + o.mainWindow +
+                     " second=" + o.secondWindow + " domain=" + o.domain + " busId=" + o.busId + " meetingId=" +
+                     o.meetingId + " version=" + o.version + " token=" + (o.token.empty() ? "empty" : "given") +
+                     " show-after-start=" + (o.showAfterStart ? "1" : "0"));
   if (!liveConsole.Start(bindDelayMs < 0 ? 0 : bindDelayMs)) {
     std::fprintf(stderr, "OlvexLiveConsole: no socket\n");
     return 4;
