@@ -93,6 +93,9 @@ def main():
             "password_file " + passwd,
             "acl_file " + acl,
             "max_keepalive 60",
+            # A class's burst reaches a slower member whole: the default keeps only 1,000
+            # messages queued per client and drops the rest.
+            "max_queued_messages 100000",
             "log_dest stderr",
             "log_type error",
             "log_type warning",
