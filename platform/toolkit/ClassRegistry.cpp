@@ -7,6 +7,8 @@
 #include <map>
 #include <mutex>
 
+#include "platform/toolkit/WindowMessage.h"
+
 namespace platform {
 namespace {
 
@@ -41,7 +43,11 @@ void HostUnregister(const char* classId) {
   s.classes.erase(classId);
 }
 
-const ModuleHost kHost{&HostRegister, &HostUnregister};
+std::intptr_t HostSendMessage(std::uintptr_t window, unsigned id, std::uintptr_t wParam, std::intptr_t lParam) {
+  return SendMessage(window, id, wParam, lParam);
+}
+
+const ModuleHost kHost{&HostRegister, &HostUnregister, &HostSendMessage};
 
 std::string ResolveModule(const std::string& module) {
   if (module.find('/') != std::string::npos) return module;

@@ -6,6 +6,7 @@
 // Creating an instance by class id loads the serving module when it is not loaded.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace platform {
@@ -26,6 +27,8 @@ typedef IClassInstance* (*ClassFactory)();
 struct ModuleHost {
   void (*registerClass)(const char* classId, ClassFactory factory);
   void (*unregisterClass)(const char* classId);
+  // The host's SendMessage (UI thread): a module is linked apart from the host's windows.
+  std::intptr_t (*sendMessage)(std::uintptr_t window, unsigned id, std::uintptr_t wParam, std::intptr_t lParam);
 };
 typedef void (*ModuleAttachHostFn)(const ModuleHost* host);
 typedef long (*ModuleEntryFn)();
