@@ -1,7 +1,9 @@
 // The log writer. One UTF-16LE file per run in the log folder, one O_APPEND write per line, no
 // buffering in the program (a crash loses no written line). Each thread formats its line in its
-// own buffers; the one lock covers only the set-up and the write, so threads that log at once
-// wait for each other's write, never for each other's formatting, and lines never interleave.
+// own buffers and hands the whole line to the kernel in one write() without any lock of ours:
+// for a regular file opened O_APPEND the kernel appends each write whole at the then end of the
+// file, so lines of threads logging at once never interleave and each thread's lines stay in
+// its order. The lock covers only the set-up (and the test seam's reset).
 #include "app/Log.h"
 
 #include <fcntl.h>
@@ -44,9 +46,9 @@ constexpr const char* kHeaderFormat =
     "\r\n";
 
 struct Writer {
-  std::mutex lock;  // the only lock: the set-up and each line's write run under it
+  std::mutex lock;  // the set-up, the reset and the path; never taken to write a line
   std::atomic<bool> initialised{false};
-  int fd = -1;
+  std::atomic<int> fd{-1};  // set before `initialised`, read by every line's write
   std::string path;
 };
 
@@ -139,7 +141,7 @@ bool InitLog(Writer& w) {
     unlink(path.c_str());
     return false;
   }
-  w.fd = fd;
+  w.fd.store(fd, std::memory_order_relaxed);
   w.path = path;
   w.initialised.store(true, std::memory_order_release);
   return true;
@@ -241,16 +243,17 @@ void WriteLog(const char* module, const char* sourceFile, int line, int level, c
   if constexpr (std::endian::native == std::endian::big) {
     for (size_t i = 0; i < units; ++i) b.line[i] = static_cast<char16_t>((b.line[i] >> 8) | (b.line[i] << 8));
   }
+  // One write per line, no lock: O_APPEND keeps the line whole and in order (top of the file).
   // A failed write is ignored: the next line tries again at the then end of the file.
-  std::lock_guard<std::mutex> guard(w.lock);
-  if (w.fd >= 0) (void)!write(w.fd, b.line, units * sizeof(char16_t));
+  const int fd = w.fd.load(std::memory_order_relaxed);
+  if (fd >= 0) (void)!write(fd, b.line, units * sizeof(char16_t));
 }
 
 void ResetLogForTesting() {
   Writer& w = TheWriter();
   std::lock_guard<std::mutex> guard(w.lock);
-  if (w.fd >= 0) close(w.fd);
-  w.fd = -1;
+  const int fd = w.fd.exchange(-1);
+  if (fd >= 0) close(fd);
   w.path.clear();
   w.initialised.store(false, std::memory_order_release);
   ResetPathsForTesting();

@@ -18,7 +18,8 @@ void WriteLog(const char* module, const char* sourceFile, int line, int level, c
 std::string GetLogFilePath();
 
 // Test seam: closes the file and forgets the set-up and the kept paths, so that the next
-// WriteLog sets the writer up afresh (under a changed XDG_CONFIG_HOME, for example).
+// WriteLog sets the writer up afresh (under a changed XDG_CONFIG_HOME, for example). Only while
+// no other thread logs: a line's write takes no lock.
 void ResetLogForTesting();
 
 // Returns `text` with the value of every member named `member` (string, number, literal, or a

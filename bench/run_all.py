@@ -4,7 +4,8 @@
 Each benchmark is its own process printing one JSON line per figure ({"figure", "reference",
 "kind", "goal", "pairs"}), per check ({"check", "passed", "detail"}) or per note ({"note"}). A goal not met is a line
 of the table; a failed check, or a benchmark that could not run, makes the exit status 1.
-Usage: run_all.py BUILD_DIR
+Usage: run_all.py BUILD_DIR [--only NAME]...   (NAME: part of a benchmark's name, e.g. "log";
+only the benchmarks named run)
 """
 import json
 import os
@@ -37,12 +38,18 @@ def benchmarks(build):
 
 
 def main():
-    if len(sys.argv) != 2:
-        sys.exit("usage: run_all.py BUILD_DIR")
-    build = os.path.abspath(sys.argv[1])
+    import argparse
+    ap = argparse.ArgumentParser(usage="run_all.py BUILD_DIR [--only NAME]...")
+    ap.add_argument("build_dir")
+    ap.add_argument("--only", action="append", default=[], metavar="NAME")
+    args = ap.parse_args()
+    build = os.path.abspath(args.build_dir)
+    chosen = [(n, a) for n, a in benchmarks(build) if not args.only or any(o in n for o in args.only)]
+    if not chosen:
+        sys.exit("run_all.py: no benchmark named %s" % ", ".join(args.only))
     rows, checks, notes = [], [], []
     began = time.monotonic()
-    for name, argv in benchmarks(build):
+    for name, argv in chosen:
         sys.stderr.write("bench: %s ...\n" % name)
         sys.stderr.flush()
         t = time.monotonic()

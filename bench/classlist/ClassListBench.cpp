@@ -6,6 +6,7 @@
 //       with the times of one card rebuild, of a resize to another column count, and of a resize
 //       that keeps the column count.
 #include <QCoreApplication>
+#include <QEvent>
 #include <QElapsedTimer>
 #include <QTimer>
 
@@ -53,6 +54,15 @@ CMeetingListWnd* MakeList() {
 
 double Ms(QElapsedTimer& t) { return static_cast<double>(t.nsecsElapsed()) / 1e6; }
 
+// What the message loop does once a handler returns: the queued events, the deletions the
+// handler deferred (outside a running loop processEvents leaves those queued, and they would
+// pile up from round to round), and our posted messages.
+void Settle() {
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  DispatchPostedMessages();
+}
+
 // Moves the window to `width` and lets it handle the resize (the cards rebuilt or kept).
 double Resize(CMeetingListWnd* list, int width) {
   RECT rc{};
@@ -60,8 +70,7 @@ double Resize(CMeetingListWnd* list, int width) {
   QElapsedTimer t;
   t.start();
   MoveWindow(list->GetHWND(), rc.left, rc.top, width, rc.Height(), true);
-  QCoreApplication::processEvents();
-  DispatchPostedMessages();
+  Settle();
   return Ms(t);
 }
 
@@ -110,11 +119,12 @@ int main(int argc, char** argv) {
       item->zoomMettingNumber = 9000000000ull + static_cast<uint64_t>(i);
       list->m_listMeetings.push_back(std::move(item));
     }
-    QCoreApplication::processEvents();
+    Settle();
     for (int r = 0; r < rounds; ++r) {
       QElapsedTimer t;
       t.start();
       list->RefreshMeetingCards();
+      Settle();  // the old cards' deletion is part of the rebuild
       const double rebuild = Ms(t);
       const double newColumns = Resize(list, r % 2 == 0 ? 1090 : 1100);  // 3 and 4 columns in turn
       const double sameColumns = Resize(list, r % 2 == 0 ? 1080 : 1110);

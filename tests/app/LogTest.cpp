@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <ctime>
 #include <regex>
@@ -199,28 +200,44 @@ TEST_F(LogTest, SetUpIsRetriedUntilTheFolderCanBeMade) {
   EXPECT_EQ(lines[0].substr(39), "kept");
 }
 
-TEST_F(LogTest, LinesFromTwoThreadsStayWhole) {
+// Four threads released at once, writing without any lock of the writer's: every line whole
+// (long lines too, which take the kernel more than one page), each thread's lines in its order.
+TEST_F(LogTest, LinesFromFourThreadsStayWholeAndInOrder) {
+  constexpr int kThreads = 4;
   constexpr int kLines = 2000;
-  const auto writer = [](const char* name) {
-    for (int i = 0; i < kLines; ++i) WriteLog(kLogModule, name, i, 4, "%s line %d of %d", name, i, kLines);
+  WriteLog(kLogModule, "T", 1, 4, "set up");  // the file exists before the race
+  std::atomic<bool> go{false};
+  const auto writer = [&go](int t) {
+    const std::string name = "Thread" + std::string(1, static_cast<char>('A' + t));
+    const std::string padding(t % 2 == 0 ? 8 : 3000, static_cast<char>('a' + t));
+    while (!go.load()) std::this_thread::yield();
+    for (int i = 0; i < kLines; ++i) {
+      WriteLog(kLogModule, name.c_str(), i, 4, "%s line %d %s", name.c_str(), i, padding.c_str());
+    }
   };
-  std::thread a(writer, "ThreadA");
-  std::thread b(writer, "ThreadB");
-  a.join();
-  b.join();
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) threads.emplace_back(writer, t);
+  go = true;
+  for (std::thread& t : threads) t.join();
 
-  const std::regex shape(R"(\d{2}/\d{2}/\d{2} \d{2}:\d{2}:\d{2}:\d{3} Pavrel \[(Thread[AB]) : (\d+)\] 4 (Thread[AB]) line (\d+) of 2000)");
-  int next[2] = {0, 0};
-  const std::vector<std::string> lines = Lines();
-  ASSERT_EQ(lines.size(), 2u * kLines);
+  const std::regex shape(
+      R"(\d{2}/\d{2}/\d{2} \d{2}:\d{2}:\d{2}:\d{3} Pavrel \[(Thread[A-D]) : (\d+)\] 4 (Thread[A-D]) line (\d+) )");
+  int next[kThreads] = {};
+  std::vector<std::string> lines = Lines();
+  ASSERT_EQ(lines.size(), 1u + kThreads * kLines);
+  lines.erase(lines.begin());
   for (const std::string& line : lines) {
+    // The padding is compared whole, outside the pattern (a regex would recurse per character).
+    const size_t cut = line.find_last_of(' ') + 1;
+    const std::string head = line.substr(0, cut);
     std::smatch m;
-    ASSERT_TRUE(std::regex_match(line, m, shape)) << line;
+    ASSERT_TRUE(std::regex_match(head, m, shape)) << line.substr(0, 200);
     ASSERT_EQ(m[1], m[3]);
     ASSERT_EQ(m[2], m[4]);
-    int& expected = next[m[1] == "ThreadA" ? 0 : 1];
-    ASSERT_EQ(std::stoi(m[2]), expected) << "lines of one thread out of order";
-    ++expected;
+    const int t = m.str(1).back() - 'A';
+    ASSERT_EQ(line.substr(cut), std::string(t % 2 == 0 ? 8 : 3000, static_cast<char>('a' + t))) << "line cut or mixed";
+    ASSERT_EQ(std::stoi(m[2]), next[t]) << "lines of one thread out of order";
+    ++next[t];
   }
 }
 
