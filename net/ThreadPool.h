@@ -1,7 +1,8 @@
-// The two worker queues: requests (one worker, strictly in order) and picture downloads (ten
-// workers). The UI thread queues heap objects; a worker runs each one's Act and destroys it.
+// The two worker queues: requests (one worker, strictly in order) and picture downloads (up to
+// ten workers, started as downloads come). The UI thread queues heap objects; a worker runs each
+// one's Act and destroys it.
 //
-// Ending a queue puts one end marker per worker behind the queued items and waits up to
+// Ending a queue puts one end marker per started worker behind the queued items and waits up to
 // 3 seconds for each worker in turn; every worker that ended is joined, its thread's clean-up
 // included. When a wait runs out the queue gives up: the items still queued are destroyed
 // without running, and a worker still inside an item finishes it on its own (its thread is
@@ -43,15 +44,26 @@ class WorkerQueue {
   WorkerQueue(const WorkerQueue&) = delete;
   WorkerQueue& operator=(const WorkerQueue&) = delete;
 
-  // False (and the item destroyed) once the queue has been ended.
+  // False (and the item destroyed) once the queue has been ended. Workers start with the work:
+  // a queue that is never given an item runs no thread, and one more worker (up to the count)
+  // starts whenever the queued items outnumber the idle workers.
   bool Queue(void* item);
   // Returns true when every worker ended within its wait.
   bool Shutdown(int waitPerWorkerMs);
 
  private:
+  bool StartWorkerIfNeeded(size_t queued);
+
   std::shared_ptr<QueueState> m_state;
-  std::vector<std::thread> m_threads;  // emptied by Shutdown
+  std::vector<std::thread> m_threads;  // the started workers, under the state's lock; emptied by Shutdown
 };
+
+// Holding the workers of every queue (UI thread): while held, items are queued and workers
+// started as usual, but no worker takes an item until the hold is released (or its queue is
+// ended). Start-up holds them until the first window has been drawn, so the first frame does
+// not wait for the network and keyring work queued while the window was set up.
+void HoldWorkers();
+void ReleaseWorkers();
 
 // Posting from a worker: runs `post` unless the worker's queue has been given up, in which
 // case the result is dropped. Outside a worker `post` simply runs. Returns what `post` returned.

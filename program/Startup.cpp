@@ -20,6 +20,7 @@
 #include "lobby/ChosenTenant.h"
 #include "lobby/StartWnd.h"
 #include "lobby/TenantsWnd.h"
+#include "net/ThreadPool.h"
 #include "platform/os/SingleInstance.h"
 #include "platform/toolkit/Application.h"
 #include "platform/toolkit/WindowHook.h"
@@ -34,6 +35,10 @@ namespace fs = std::filesystem;
 namespace {
 
 void (*g_observer)(const char*) = nullptr;
+unsigned g_run = 0;  // counts the runs of RunProgram (UI thread)
+
+// How long the work held for the first frame waits at most for it.
+constexpr unsigned kFirstFrameLatestMs = 1000;
 
 // How long a second start waits for a copy that holds the lock but is past its loop.
 constexpr int kWaitForEndingCopyMs = 10000;
@@ -151,28 +156,49 @@ int RunProgram() {
     platform::StartTestQuery(query);
 #endif
 
+  // The requests, downloads and keyring calls queued while the first window is set up wait
+  // until it has been drawn: the user sees the window first.
+  netqueue::HoldWorkers();
   CStartWnd* start = CreateFirstWindow<CStartWnd>();
-  CTenantsWnd* tenants = CreateFirstWindow<CTenantsWnd>();
   // An "init.ini" that names no domain would set the login window up for nobody: no choice.
   // The login window is set up before it shows, so it appears with the tenant's branding.
-  if (!lobby::HasChosenTenant()) {
+  const bool tenantFirst = !lobby::HasChosenTenant();
+  platform::HWND first = 0;
+  std::u16string skinError;
+  if (tenantFirst) {
+    CTenantsWnd* tenants = CreateFirstWindow<CTenantsWnd>();
     tenants->ShowWindow(true, true);
+    first = tenants->GetHWND();
+    skinError = tenants->GetSkinError();
   } else {
     start->LoadTenant();
     start->ShowWindow(true, true);
+    first = start->GetHWND();
   }
+  if (start->GetHWND() == 0) skinError = start->GetSkinError();
+  // The hidden tenant window is made once the login window is on screen (unless the user has
+  // asked for it already), so that building it does not delay the first frame.
+  const unsigned run = ++g_run;
+  platform::CallAfterFirstFrame(first, [run, tenantFirst] {
+    if (run != g_run) return;  // a frame of an earlier run (tests run the program twice)
+    netqueue::ReleaseWorkers();
+    if (!tenantFirst && Singleton<CTenantsWnd>::GetInstance()->GetHWND() == 0) CreateFirstWindow<CTenantsWnd>();
+  }, kFirstFrameLatestMs);
 
   platform::os::SetActivationHandler(ActivateOwnWindows);
   platform::os::SetRunningCopyMark(start->GetHWND());
   Observe("windows-created");
 
-  // Without both windows (a broken skin folder) nothing could ever end the loop: skip it.
-  if (start->GetHWND() != 0 && tenants->GetHWND() != 0) {
+  // Without the login window and the one shown (a broken skin folder) nothing could ever end
+  // the loop: skip it.
+  if (start->GetHWND() != 0 && first != 0) {
     toolkit.RunMessageLoop();
   } else {
     WriteLog(kLogModule, "Startup", __LINE__, 1, "RunProgram, the first windows could not be created: %s",
-             WideToUtf8(start->GetHWND() == 0 ? start->GetSkinError() : tenants->GetSkinError()).c_str());
+             WideToUtf8(skinError).c_str());
   }
+  ++g_run;
+  netqueue::ReleaseWorkers();
   Observe("loop-ended");
 
   platform::os::SetRunningCopyMark(0);

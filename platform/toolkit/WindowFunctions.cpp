@@ -5,7 +5,9 @@
 #include <QPixmap>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include "platform/toolkit/Application.h"
 #include "platform/toolkit/internal/ControlWidget.h"
@@ -25,6 +27,32 @@ bool Matches(const WindowInfo& w, const char16_t* cls, const char16_t* title) {
   if (title != nullptr && w.title != title) return false;
   return true;
 }
+
+// Waits for the first exposure of one window. The expose event draws and flushes the frame
+// while it is handled, so the call queued from here runs once the frame is out.
+class FirstFrameWatch : public QObject {
+ public:
+  explicit FirstFrameWatch(std::function<void()> then) : then_(std::move(then)) {}
+  void Fire() {
+    if (!then_) return;
+    std::function<void()> then = std::move(then_);
+    then_ = nullptr;
+    deleteLater();
+    then();
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() == QEvent::Expose && then_ && static_cast<QWindow*>(watched)->isExposed()) {
+      watched->removeEventFilter(this);
+      QMetaObject::invokeMethod(this, [this] { Fire(); }, Qt::QueuedConnection);
+    }
+    return false;
+  }
+
+ private:
+  std::function<void()> then_;
+};
 
 }  // namespace
 
@@ -205,6 +233,15 @@ bool BringWindowToTop(HWND window) {
 }
 
 bool SetForegroundWindow(HWND window) { return BringWindowToTop(window); }
+
+void CallAfterFirstFrame(HWND window, std::function<void()> then, unsigned latestMs) {
+  auto* watch = new FirstFrameWatch(std::move(then));
+  QWidget* w = NativeWidget(window);
+  QWindow* native = w != nullptr ? w->windowHandle() : nullptr;
+  if (native != nullptr && native->isExposed()) latestMs = 0;  // on screen already
+  else if (native != nullptr) native->installEventFilter(watch);
+  QTimer::singleShot(static_cast<int>(latestMs), watch, [watch] { watch->Fire(); });
+}
 
 bool UpdateWindow(HWND window) {
   QWidget* w = NativeWidget(window);

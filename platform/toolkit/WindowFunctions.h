@@ -49,6 +49,10 @@ bool EnableWindow(HWND window, bool enable);
 bool BringWindowToTop(HWND window);
 bool SetForegroundWindow(HWND window);
 bool UpdateWindow(HWND window);  // repaints at once
+// Runs `then` once on the UI thread, right after the window's first frame has been drawn and
+// handed to the display (its first exposure), or after `latestMs` if that has not come by then
+// (a window not shown, minimised or gone). For work that may wait until the user sees the window.
+void CallAfterFirstFrame(HWND window, std::function<void()> then, unsigned latestMs);
 bool DestroyWindow(HWND window);
 bool ClientToScreen(HWND window, POINT& point);
 bool ScreenToClient(HWND window, POINT& point);

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "net/HttpRequst.h"
 #include "net/RequestSupport.h"
@@ -192,14 +193,19 @@ TEST(WorkerQueue, EndingWithAStuckWorkerLeavesOnlyThatThreadRunning) {
   const size_t before = ThreadCount();
   {
     CThreadPool<DowndloadThreadPool> queue;
-    EXPECT_EQ(ThreadCount(), before + 10);
+    EXPECT_EQ(ThreadCount(), before);  // no worker before there is work
     queue.QueueRequest(new CountingTask(&c, [&] {
       std::unique_lock lock(m);
       cv.wait(lock, [&] { return release; });
     }));
     while (c.acts == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // The stuck one and, for items queued behind it, more workers: one per waiting item.
+    for (int i = 0; i < 3; ++i) queue.QueueRequest(new CountingTask(&c, [] {}));
+    while (c.acts < 4) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_GE(ThreadCount(), before + 2);
+    EXPECT_LE(ThreadCount(), before + 4);
     EXPECT_FALSE(queue.Shutdown(300));
-    EXPECT_EQ(ThreadCount(), before + 1);  // the nine idle workers are joined
+    EXPECT_EQ(ThreadCount(), before + 1);  // the idle workers are joined
   }
   {
     std::lock_guard lock(m);
@@ -207,7 +213,47 @@ TEST(WorkerQueue, EndingWithAStuckWorkerLeavesOnlyThatThreadRunning) {
   }
   cv.notify_all();
   EXPECT_TRUE(ThreadsDownTo(before));
-  EXPECT_EQ(c.destroyed, 1);
+  EXPECT_EQ(c.destroyed, 4);
+}
+
+// Start-up holds the workers until its first frame: items wait queued, then run in order; a
+// queue ended while held still runs what it had and ends.
+TEST(WorkerQueue, HeldWorkersTakeNothingUntilReleasedOrTheQueueEnds) {
+  Counters c;
+  std::vector<int> order;
+  std::mutex m;
+  auto noting = [&](int i) {
+    return [&, i] {
+      std::lock_guard lock(m);
+      order.push_back(i);
+    };
+  };
+  netqueue::HoldWorkers();
+  CThreadPool<DowndloadThreadPool> downloads;
+  CThreadPool<HttpRequestThreadPool> requests;
+  for (int i = 0; i < 3; ++i) requests.QueueRequest(new CountingReq(&c, noting(i)));
+  downloads.QueueRequest(new CountingTask(&c, [] {}));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(c.acts, 0) << "a held worker took an item";
+  netqueue::ReleaseWorkers();
+  for (int i = 0; i < 2000 && c.acts < 4; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_EQ(c.acts, 4);
+  {
+    std::lock_guard lock(m);
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
+  }
+
+  netqueue::HoldWorkers();
+  {
+    CThreadPool<DowndloadThreadPool> ended;
+    ended.QueueRequest(new CountingTask(&c, [] {}));
+    const auto began = Clock::now();
+    EXPECT_TRUE(ended.Shutdown());
+    EXPECT_LT(Clock::now() - began, std::chrono::seconds(2)) << "the held worker kept the queue from ending";
+  }
+  netqueue::ReleaseWorkers();
+  EXPECT_EQ(c.acts, 5);
+  EXPECT_EQ(c.destroyed, 5);
 }
 
 TEST(WorkerQueue, EndingAfterAnItemFinishesRunsWhatWasQueuedBeforeTheMarkers) {

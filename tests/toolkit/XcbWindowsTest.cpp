@@ -6,6 +6,7 @@
 #include <xcb/xcb.h>
 
 #include <QGuiApplication>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -54,9 +55,45 @@ class XcbWindowsTest : public olvex::test::ToolkitTest {
     return r ? r->focus : 0;
   }
 
+  // The pixel at (x, y) of the window as the server holds it (0xRRGGBB), -1 when unreadable.
+  long Pixel(std::uint64_t id, int x, int y) {
+    auto cookie = xcb_get_image(x_, XCB_IMAGE_FORMAT_Z_PIXMAP, static_cast<xcb_window_t>(id), static_cast<int16_t>(x),
+                                static_cast<int16_t>(y), 1, 1, ~0u);
+    std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> r(xcb_get_image_reply(x_, cookie, nullptr), &std::free);
+    if (!r || xcb_get_image_data_length(r.get()) < 4) return -1;
+    const uint8_t* p = xcb_get_image_data(r.get());  // 24-bit depth: blue, green, red, pad
+    return static_cast<long>(p[2]) << 16 | static_cast<long>(p[1]) << 8 | p[0];
+  }
+
   xcb_connection_t* x_ = nullptr;
   xcb_window_t root_ = 0;
 };
+
+// The call made after the first frame finds the frame on the server already; a window that is
+// never shown gets it after the latest time, and each call runs once.
+TEST_F(XcbWindowsTest, CallAfterFirstFrameRunsOnceTheFrameIsOnTheServer) {
+  RecordingWindow shown(u"sample_wnd.xml", u"ShownWnd");
+  RecordingWindow hidden(u"sample_wnd.xml", u"HiddenWnd");
+  HWND hs = shown.Create(0, u"shown", WS_OVERLAPPEDWINDOW, 0, 40, 40, 400, 300);
+  HWND hh = hidden.Create(0, u"hidden", WS_OVERLAPPEDWINDOW, 0, 40, 40, 400, 300);
+  ShowWindow(hs, SW_SHOW);
+  const std::uint64_t id = GetNativeWindowId(hs);
+  int shownCalls = 0, hiddenCalls = 0;
+  long pixel = -1;
+  CallAfterFirstFrame(hs, [&] {
+    ++shownCalls;
+    pixel = Pixel(id, 2, 2);  // the root layout's background
+  }, 5000);
+  const auto began = std::chrono::steady_clock::now();
+  CallAfterFirstFrame(hh, [&] { ++hiddenCalls; }, 300);
+  ASSERT_TRUE(olvex::test::PumpUntil([&] { return shownCalls > 0; }, 5000));
+  EXPECT_EQ(pixel, 0x202020) << "called before the frame reached the server";
+  ASSERT_TRUE(olvex::test::PumpUntil([&] { return hiddenCalls > 0; }, 5000));
+  EXPECT_GE(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(300));
+  olvex::test::PumpFor(5100 - 300);  // past the shown window's latest time too
+  EXPECT_EQ(shownCalls, 1);
+  EXPECT_EQ(hiddenCalls, 1);
+}
 
 TEST_F(XcbWindowsTest, ShownWithoutActivatingAndPlacedInScreenCoordinates) {
   RecordingWindow first(u"sample_wnd.xml", u"FirstWnd");
