@@ -4,8 +4,8 @@
 //
 //   created, in this order (constructor):
 //     1. libcurl's one-time set-up (not thread-safe: before any worker starts)
-//     2. the picture-download queue (ten workers)
-//     3. the request queue (one worker)
+//     2. the picture-download queue (up to ten workers, started as downloads come)
+//     3. the request queue (one worker, started with the first request)
 //     4. the meeting-SDK driver CRoutine
 //     5. the program-wide record CGlobalData
 //     6. the IM wrapper CTim

@@ -268,7 +268,22 @@ def program_copy(bindir, source, folder, tenant_ini):
     if tenant_ini:
         with open(os.path.join(folder, "init.ini"), "w", encoding="utf-8") as f:
             f.write(tenant_ini)
+    # Written back before the runs, as an installed program is: the page cache of a file just
+    # written stays dirty until write-back, and its mapped pages would count as private dirty
+    # memory of every process that maps them (1.3 MiB for the executable alone).
+    for name in os.listdir(folder):
+        path = os.path.join(folder, name)
+        if os.path.isfile(path) and not os.path.islink(path):
+            write_back(path)
     return program
+
+
+def write_back(path):
+    fd = os.open(path, os.O_RDONLY)
+    try:
+        os.fsync(fd)
+    finally:
+        os.close(fd)
 
 
 def project_version(source):
@@ -295,6 +310,7 @@ def main():
     bindir = os.path.join(os.path.abspath(args.build_dir), "bin")
     source = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
     minimal = [os.path.join(bindir, "bench_minimal_window")]
+    write_back(minimal[0])  # freshly linked, perhaps: the same footing as the program's copy
     events = Events()
 
     with tempfile.TemporaryDirectory(prefix="olvex_bench_startup_") as tmp:
