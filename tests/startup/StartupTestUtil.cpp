@@ -35,6 +35,11 @@ ProgramFolder::ProgramFolder()
       moduleLog_("OLVEX_TEST_MODULE_LOG", root_ / "modules.log") {
   fs::create_directories(app_);
   fs::copy_file(BinDir() + "/olvex-interact", app_ + "/olvex-interact");
+  // The SDK libraries it loads from its own folder, as installed.
+  for (const auto& e : fs::directory_iterator(BinDir())) {
+    const std::string name = e.path().filename().string();
+    if (name.starts_with("lib") && name.ends_with(".so")) fs::copy_file(e.path(), app_ + "/" + name);
+  }
   fs::create_symlink(olvex::test::SourcePath("skin"), app_ + "/skin");
   const std::string modules = std::getenv("OLVEX_TEST_MODULE_DIR");
   for (const char* m : {"GifSmiley.so", "ImageOleCtrl.so"}) fs::copy_file(modules + "/" + m, app_ + "/" + m);
