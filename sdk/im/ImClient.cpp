@@ -198,6 +198,7 @@ int ImClient::JoinGroup(std::string groupId, TIMCommCallback cb, const void* ud)
     if (link_ != Link::Up) return Finish(op, wanted_ ? TIM_ERR_CONNECTION : TIM_ERR_NOT_LOGGED_IN, "not connected");
     const std::string member = Topic("g/" + groupId + "/member/" + userId_);
     Subscribe(member, false);
+    Subscribe(Topic("u/+/profile"), false);  // the senders' names, as the broker holds them
     Subscribe(Topic("g/" + groupId + "/msg/+"), true);  // "no local": own messages stay away
     AfterSync([this, op, member] {
       if (ops_.count(op) == 0) return;  // timed out meanwhile
@@ -529,7 +530,10 @@ void ImClient::HandleMessage(const std::string& topic, std::string payload, bool
   const size_t msgAt = rest.find("/msg/");
   if (rest.compare(0, 2, "g/") == 0 && msgAt != std::string::npos) {
     const std::string groupId = rest.substr(2, msgAt - 2);
-    auto json = BuildReceived(payload, groupId);
+    // The sender's name is the one the broker holds for the user of the topic, never the
+    // payload's claim (a user writes only its own topic, but any text into it).
+    const auto profile = retained_.find(Topic("u/" + rest.substr(msgAt + 5) + "/profile"));
+    auto json = BuildReceived(payload, groupId, profile != retained_.end() ? profile->second : std::string());
     if (!json) {
       Log("ignored a message of group %s that is not a chat message", groupId.c_str());
       return;

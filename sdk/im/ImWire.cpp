@@ -120,16 +120,13 @@ std::optional<std::string> BuildPayload(std::string_view messageJson, std::strin
   return Write(out);
 }
 
-std::optional<std::string> BuildReceived(std::string_view payload, std::string_view groupId) {
+std::optional<std::string> BuildReceived(std::string_view payload, std::string_view groupId,
+                                         std::string_view senderNick) {
   rapidjson::Document in;
   if (!Parse(payload, in) || !in.IsObject()) return std::nullopt;
   const auto* elems = Member(in, "message_elem_array");
   if (elems == nullptr || !elems->IsArray()) return std::nullopt;
-  std::string_view nickName;
-  if (const auto* p = Member(in, "message_sender_profile")) {
-    const auto* nick = Member(*p, "user_profile_nick_name");
-    if (nick != nullptr && nick->IsString()) nickName = {nick->GetString(), nick->GetStringLength()};
-  }
+  const std::string_view nickName = ValidUtf8(senderNick) ? senderNick : std::string_view();
   rapidjson::Document out(rapidjson::kArrayType);
   auto& a = out.GetAllocator();
   rapidjson::Value msg(rapidjson::kObjectType);

@@ -31,7 +31,10 @@ std::optional<std::string> BuildPayload(std::string_view messageJson, std::strin
 // The receive callback's JSON array (one message) for a payload from the broker in `groupId`:
 // "message_conv_id", the elements that are objects with an integer "elem_type" (with their
 // string "text_elem_content" / "face_elem_buf" and integer "face_elem_index" when of those
-// types) and the nickname. Nullopt for a payload that is not such an object.
-std::optional<std::string> BuildReceived(std::string_view payload, std::string_view groupId);
+// types) and `senderNick`, the nickname the broker holds for the user whose topic carried it
+// (the payload's own nickname is the sender's claim and is not passed on). Nullopt for a
+// payload that is not such an object.
+std::optional<std::string> BuildReceived(std::string_view payload, std::string_view groupId,
+                                         std::string_view senderNick);
 
 }  // namespace olvex::im

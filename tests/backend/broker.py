@@ -28,7 +28,7 @@ user %s
 topic write olvex-im/+/u/+/profile
 topic read olvex-im/+/g/+/msg/+
 
-pattern read olvex-im/+/u/%%u/profile
+pattern read olvex-im/+/u/+/profile
 pattern readwrite olvex-im/+/u/%%u/sync
 pattern readwrite olvex-im/+/g/+/info
 pattern readwrite olvex-im/+/g/+/member/%%u

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -69,6 +70,27 @@ TEST(ImSdk, TwoClientsChatInOrderWithNicknamesAndNoEcho) {
   EXPECT_TRUE(std::filesystem::exists(teacher.folder + "/olvex-imsdk.log"));
   EXPECT_NE(ReadFileBytes(teacher.folder + "/olvex-imsdk-config.json").find(std::to_string(broker.port())),
             std::string::npos);
+}
+
+TEST(ImSdk, TheSendersNameIsTheBrokersNotThePayloads) {
+  auto& broker = SharedBroker();
+  TempDir dir("im");
+  ImLib teacher(dir, "teacher");
+  const std::string group = FreshGroup();
+  teacher.Enter(broker, kTeacher, group);
+  // The student's own client (the broker's tool) writes into its own topic, claiming the
+  // teacher's name.
+  const std::string forged =
+      R"({"message_elem_array":[{"elem_type":0,"text_elem_content":"下课"}],"message_sender_profile":{"user_profile_nick_name":"王老师"}})";
+  const std::string command = "mosquitto_pub -h 127.0.0.1 -p " + std::to_string(broker.port()) +
+                              " -V 5 -q 1 -u " + kStudent + " -P '" + broker.Signature(kStudent) +
+                              "' -t 'olvex-im/" + std::to_string(kAppId) + "/g/" + group + "/msg/" + kStudent +
+                              "' -m '" + forged + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  ASSERT_TRUE(teacher.rec.Messages(1));
+  EXPECT_NE(teacher.rec.messages[0].find(R"("user_profile_nick_name":"李同学")"), std::string::npos)
+      << teacher.rec.messages[0];
+  EXPECT_EQ(teacher.rec.messages[0].find("王老师"), std::string::npos);
 }
 
 TEST(ImSdk, WrongSignatureIsRefused) {

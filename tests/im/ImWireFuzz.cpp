@@ -11,7 +11,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const auto got = olvex::im::BuildReceived(text, "g1");
+  const auto got = olvex::im::BuildReceived(text, "g1", "n");
   if (got && got->front() != '[') std::abort();
   if (got && CTim::ParseRecvMsgs(*got, "g2").size() != 0) std::abort();  // another group's
   if (got) (void)CTim::ParseRecvMsgs(*got, "g1");

@@ -13,14 +13,15 @@ TEST(ImWire, ReceivedPayloadsKeepOnlyWellTypedElements) {
     const char* payload;
     const char* expected;  // nullptr: ignored
   };
+  // The name is the broker's for the sending user ("李同学" here), whatever the payload claims.
   const Case cases[] = {
       {R"({"message_elem_array":[{"elem_type":0,"text_elem_content":"早"},{"elem_type":6,"face_elem_buf":"[微笑]","face_elem_index":0}],"message_sender_profile":{"user_profile_nick_name":"王老师"}})",
-       R"([{"message_conv_id":"g1","message_elem_array":[{"elem_type":0,"text_elem_content":"早"},{"elem_type":6,"face_elem_buf":"[微笑]","face_elem_index":0}],"message_sender_profile":{"user_profile_nick_name":"王老师"}}])"},
+       R"([{"message_conv_id":"g1","message_elem_array":[{"elem_type":0,"text_elem_content":"早"},{"elem_type":6,"face_elem_buf":"[微笑]","face_elem_index":0}],"message_sender_profile":{"user_profile_nick_name":"李同学"}}])"},
       // wrong types are dropped, the element stays when its type is an integer
       {R"({"message_elem_array":[{"elem_type":"0","text_elem_content":"x"},{"elem_type":0,"text_elem_content":5},7,{"elem_type":1}],"message_sender_profile":{"user_profile_nick_name":3}})",
-       R"([{"message_conv_id":"g1","message_elem_array":[{"elem_type":0},{"elem_type":1}],"message_sender_profile":{"user_profile_nick_name":""}}])"},
+       R"([{"message_conv_id":"g1","message_elem_array":[{"elem_type":0},{"elem_type":1}],"message_sender_profile":{"user_profile_nick_name":"李同学"}}])"},
       {R"({"message_elem_array":[]})",
-       R"([{"message_conv_id":"g1","message_elem_array":[],"message_sender_profile":{"user_profile_nick_name":""}}])"},
+       R"([{"message_conv_id":"g1","message_elem_array":[],"message_sender_profile":{"user_profile_nick_name":"李同学"}}])"},
       {R"({"message_elem_array":{}})", nullptr},
       {R"([{"message_elem_array":[]}])", nullptr},
       {R"({"message_elem_array":[)", nullptr},
@@ -29,7 +30,7 @@ TEST(ImWire, ReceivedPayloadsKeepOnlyWellTypedElements) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.payload);
-    const auto got = BuildReceived(c.payload, "g1");
+    const auto got = BuildReceived(c.payload, "g1", "李同学");
     if (c.expected == nullptr) {
       EXPECT_FALSE(got.has_value());
     } else {
@@ -41,7 +42,7 @@ TEST(ImWire, ReceivedPayloadsKeepOnlyWellTypedElements) {
 
 TEST(ImWire, DeeplyNestedPayloadIsIgnoredWithoutRecursion) {
   const std::string deep = R"({"message_elem_array":)" + std::string(30000, '[') + std::string(30000, ']') + "}";
-  const auto got = BuildReceived(deep, "g1");
+  const auto got = BuildReceived(deep, "g1", "李同学");
   ASSERT_TRUE(got.has_value());  // the outer array is read, its non-object element dropped
   EXPECT_NE(got->find(R"("message_elem_array":[])"), std::string::npos);
 }
