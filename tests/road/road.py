@@ -13,7 +13,6 @@ Steps that other parts of the program will add (the chat with a second program, 
 the badge, the update offer) hook in through ROAD_EXTENSIONS: (after which step, function).
 """
 
-import argparse
 import json
 import os
 import sys
@@ -136,7 +135,7 @@ def reloaded_list_step(r, before):
 LIST_PATH = "/kpr/ov-business-api/video/launch/list"
 
 
-def guest_join_step(r, number=roadlib.GUEST_CLASS):
+def ask_to_join_as_guest(r, number=roadlib.GUEST_CLASS):
     r.click_control("MeetingListWnd", "guest.join.btn")
     r.wait("the guest join window", lambda: r.window("GuestJoinWnd"))
     r.type_into("GuestJoinWnd", "meeting.id.richedit", str(number))
@@ -144,6 +143,10 @@ def guest_join_step(r, number=roadlib.GUEST_CLASS):
     if not name.get("text"):
         r.type_into("GuestJoinWnd", "meeting.username.richedit", "road")
     r.click_control("GuestJoinWnd", "join.meeting.btn")
+
+
+def guest_join_step(r, number=roadlib.GUEST_CLASS):
+    ask_to_join_as_guest(r, number)
     r.wait("the meeting window", lambda: meeting_window(r), 30)
     r.wait("the meeting's title on the X server", lambda: x_title_has(r, "晨读"), 10)
 
@@ -274,11 +277,7 @@ class RoadTest(unittest.TestCase):
 
 def main():
     global ARGS
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--source", required=True)
-    parser.add_argument("--artifacts", required=True)
-    ARGS, rest = parser.parse_known_args()
+    ARGS, rest = roadlib.parse_args()
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 
 

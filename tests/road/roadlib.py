@@ -7,6 +7,7 @@ Everything a run makes lives in one temporary folder; `Road.close()` ends what i
 process id.
 """
 
+import argparse
 import contextlib
 import json
 import os
@@ -77,10 +78,10 @@ class Road:
 
     # --- the world ------------------------------------------------------------------------
 
-    def _spawn(self, args, log, env=None):
+    def _spawn(self, args, log, env=None, preexec_fn=None):
         out = open(os.path.join(self.dir, log), "ab")
         p = subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.STDOUT,
-                             env=env, start_new_session=True)
+                             env=env, start_new_session=True, preexec_fn=preexec_fn)
         out.close()
         self.procs.append(p)
         return p
@@ -164,15 +165,16 @@ class Road:
                 e[k] = os.environ[k]
         return e
 
-    def start_program(self, query=True):
+    def start_program(self, query=True, preexec_fn=None):
         env = self.env()
         if not query:
             env.pop("OLVEX_TEST_QUERY_SOCKET")
         n = len(self.copies) + (self.app is not None)
-        p = self._spawn([self.program], "program-%d.log" % n, env)
+        p = self._spawn([self.program], "program-%d.log" % n, env, preexec_fn)
         if self.app is None:
             self.app = p
-            self._watcher.start()
+            if not self._watcher.is_alive():
+                self._watcher.start()
         else:
             self.copies.append(p)
         return p
@@ -393,3 +395,12 @@ class Road:
                 p.wait(5)
         if not keep:
             subprocess.run(["rm", "-rf", self.dir])
+
+
+def parse_args():
+    """The road's own arguments; the rest goes to unittest."""
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--source", required=True)
+    parser.add_argument("--artifacts", required=True)
+    return parser.parse_known_args()
