@@ -51,18 +51,33 @@ def cards(r):
     return [c for c in r.controls("MeetingListWnd", "start.meetings.btn")]
 
 
+def first_card(r):
+    """The top left card's enter button and cover."""
+    shown = [c for c in cards(r) if c["visible"] and c["rect"][2] > c["rect"][0] and c["rect"][3] > c["rect"][1]]
+    if not shown:
+        return None
+    button = min(shown, key=lambda c: (c["rect"][1], c["rect"][0]))
+    return button, r.control("MeetingListWnd", button["name"].replace("start.meetings.btn", ".cover"))
+
+
 def cards_step(r, want=120):
     r.wait("the class list", lambda: r.window("MeetingListWnd"), 30)
     r.wait("the login window gone", lambda: r.window("StartWnd") is None)
-    shown = r.wait("%d cards" % want, lambda: (lambda c: c if len(c) == want else None)(cards(r)), 30)
+    r.wait("%d cards" % want, lambda: len(cards(r)) == want, 30)
     # What the user sees: the first card's enter button is the green one, its cover a picture.
-    first = min(shown, key=lambda c: (c["rect"][1], c["rect"][0]))
-    cover = r.control("MeetingListWnd", first["name"].replace("start.meetings.btn", ".cover"))
-    time.sleep(1.0)
-    shot = r.shot("cards")
-    red, green, blue = Road.region_colour(shot, first["rect"])
+    # The screenshot counts only when the layout was the same before and after it.
+    for _ in range(10):
+        time.sleep(0.5)
+        before = first_card(r)
+        shot = r.shot("cards")
+        if before is not None and before == first_card(r):
+            break
+    else:
+        raise StepFailed("the cards never stood still")
+    button, cover = before
+    red, green, blue = Road.region_colour(shot, button["rect"])
     if not (green > red + 40 and green > blue + 20):
-        raise StepFailed("the first card's button is not green but %s (%s)" % ((red, green, blue), shot))
+        raise StepFailed("the first card's button at %s is not green but %s (%s)" % (button["rect"], (red, green, blue), shot))
     if cover and Road.region_spread(shot, cover["rect"]) < 3:
         raise StepFailed("the first card's cover is one flat colour (%s)" % shot)
     name = r.control("MeetingListWnd", "name.text") or {}
@@ -82,10 +97,14 @@ def scroll_to_card(r, number):
         c = r.control("MeetingListWnd", name)
         if c is None:
             raise StepFailed("no card for class %d" % number)
-        if c["rect"][1] >= top and c["rect"][3] <= bottom and c["rect"][3] <= wnd["rect"][3]:
+        rect = c["rect"]
+        laid_out = rect[2] > rect[0] and rect[3] > rect[1]
+        if laid_out and rect[1] >= top and rect[3] <= bottom and rect[3] <= wnd["rect"][3]:
             return c
-        far = c["rect"][1] > bottom + 300 or c["rect"][3] < top - 300
-        r.xdo("click", "--repeat", 8 if far else 1, "--delay", 5, 5 if c["rect"][1] >= top else 4)
+        # The list lays out only the rows in view: a card without a place is further down.
+        down = not laid_out or rect[1] >= top
+        far = not laid_out or rect[1] > bottom + 300 or rect[3] < top - 300
+        r.xdo("click", "--repeat", 8 if far else 1, "--delay", 5, 5 if down else 4)
         time.sleep(0.03)
     raise StepFailed("the card of class %d never scrolled into view" % number)
 

@@ -331,6 +331,8 @@ class Road:
     def region_colour(path, rect):
         """The mean colour (r, g, b) of a screen rectangle of a screenshot."""
         l, t, r, b = rect
+        if r <= l or b <= t:
+            raise StepFailed("an empty rectangle %s" % (rect,))
         out = subprocess.run(["convert", path, "-crop", "%dx%d+%d+%d" % (r - l, b - t, l, t), "+repage",
                               "-scale", "1x1!", "-format", "%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]",
                               "info:"], capture_output=True, text=True, timeout=30, check=True)
