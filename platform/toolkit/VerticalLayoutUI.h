@@ -1,4 +1,5 @@
-// Children in a column: fixed heights as given, the rest share what is left equally.
+// Children in a column: fixed heights as given, the rest share what is left equally. A column
+// that scrolls lays out and draws only the items in view that changed or moved.
 #pragma once
 
 #include "platform/toolkit/ContainerUI.h"
