@@ -26,8 +26,11 @@ constexpr COLOR kNameColor = 0xFF32C27C;  // the green of the program's buttons
 constexpr COLOR kTextColor = 0xFFFFFFFF;
 constexpr int kFaceSize = 24;
 constexpr int kNameGapIndentTwips = 100;
+constexpr unsigned WM_SHOW_HISTORY_BATCH = WM_USER + 5;  // the pane to itself
+constexpr size_t kHistoryBatch = 50;
 
-static_assert(MessageNumbersDistinct({WM_LOAD_IM_HISTORY, WM_IM_HISTORY_MSG, WM_IM_NEW_MSG, WM_MENU_COPY}),
+static_assert(MessageNumbersDistinct({WM_LOAD_IM_HISTORY, WM_IM_HISTORY_MSG, WM_IM_NEW_MSG, WM_MENU_COPY,
+                                      WM_SHOW_HISTORY_BATCH}),
               "two messages of the history pane share a number");
 
 bool ChineseUi() {
@@ -77,6 +80,10 @@ LRESULT CLiveMsgWnd::HandleCustomMessage(Message& msg, bool& handled) {
       handled = true;
       if (auto page = msg.Take<ImHistoryMsgResult>()) TakeHistoryPage(std::move(page));
       return 0;
+    case WM_SHOW_HISTORY_BATCH:
+      handled = true;
+      ShowHistoryBatch();
+      return 0;
     case WM_IM_NEW_MSG:
       handled = true;
       if (auto m = msg.Take<ImNewMsg>()) AddMsg(m->nickName, m->text);
@@ -95,6 +102,7 @@ LRESULT CLiveMsgWnd::HandleCustomMessage(Message& msg, bool& handled) {
 void CLiveMsgWnd::StartHistoryLoad() {
   // A load that broke off (a page that never came) leaves nothing behind for the next one.
   m_listHistory.clear();
+  m_listShowing.clear();
   ++m_nHistoryLoads;
   QueueHttpRequest(std::make_unique<ImHistoryMsgReq>(RequestContext::FromGlobalData(),
                                                      Singleton<CGlobalData>::GetInstance()->m_strImGroupId, 1, 0));
@@ -114,12 +122,19 @@ void CLiveMsgWnd::TakeHistoryPage(std::unique_ptr<ImHistoryMsgResult> page) {
     return;
   }
   // The back end sends the newest first: the oldest goes in first, the newest at the bottom.
-  auto items = std::move(m_listHistory);
+  const bool showing = !m_listShowing.empty();
+  for (auto& item : m_listHistory) m_listShowing.push_back(std::move(item));
   m_listHistory.clear();
-  for (auto it = items.rbegin(); it != items.rend(); ++it) {
-    AddHistoryMsg(**it);
-    it->reset();
+  if (!showing) ShowHistoryBatch();
+}
+
+void CLiveMsgWnd::ShowHistoryBatch() {
+  for (size_t i = 0; i < kHistoryBatch && !m_listShowing.empty(); ++i) {
+    const std::unique_ptr<ImHistoryMsgItem> item = std::move(m_listShowing.back());
+    m_listShowing.pop_back();
+    AddHistoryMsg(*item);
   }
+  if (!m_listShowing.empty()) PostMessage(GetHWND(), WM_SHOW_HISTORY_BATCH);
 }
 
 void CLiveMsgWnd::AddHistoryMsg(const ImHistoryMsgItem& item) {

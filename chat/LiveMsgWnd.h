@@ -47,10 +47,14 @@ class CLiveMsgWnd : public platform::WindowImplBase, public Singleton<CLiveMsgWn
  private:
   void StartHistoryLoad();
   void TakeHistoryPage(std::unique_ptr<ImHistoryMsgResult> page);
+  void ShowHistoryBatch();
   bool OwnsEdit(const platform::CRichEditUI* edit) const;
 
   platform::CVerticalLayoutUI* m_pMsgWndLayout = nullptr;
   std::vector<std::unique_ptr<ImHistoryMsgItem>> m_listHistory;
+  // A complete load being shown, oldest last (taken from the back), a batch per turn of the
+  // loop so that the pane stays responsive and the toolkit's work per bubble stays flat.
+  std::vector<std::unique_ptr<ImHistoryMsgItem>> m_listShowing;
   int m_nTotalHeight = 0;
   int m_nHistoryLoads = 0;
 };

@@ -32,6 +32,7 @@ bool CContainerUI::Add(CControlUI* control) { return AddAt(control, GetCount());
 bool CContainerUI::AddAt(CControlUI* control, int index) {
   if (control == nullptr || index < 0 || index > GetCount()) return false;
   if (std::find(items_.begin(), items_.end(), control) != items_.end()) return false;
+  if (index != GetCount()) ++structureVersion_;
   items_.insert(items_.begin() + index, control);
   control->SetManager(GetManager(), this);
   if (control->widget() != nullptr) {
@@ -47,6 +48,7 @@ CControlUI* CContainerUI::Detach(CControlUI* control) {
   auto it = std::find(items_.begin(), items_.end(), control);
   if (it == items_.end()) return nullptr;
   items_.erase(it);
+  ++structureVersion_;
   if (GetManager() != nullptr) GetManager()->ForgetControl(control);
   control->SetManager(nullptr, nullptr);
   if (control->widget() != nullptr) {
@@ -71,6 +73,7 @@ bool CContainerUI::RemoveAt(int index) {
 void CContainerUI::RemoveAll() {
   auto items = std::move(items_);
   items_.clear();
+  ++structureVersion_;
   for (CControlUI* c : items) delete c;
   scrollPos_ = 0;
   NeedUpdate();
@@ -227,6 +230,7 @@ void CContainerUI::SetPos(RECT rc) {
     contentHeight_ = LayoutChildren(inner);
   }
   overflowed_ = vscroll_ && contentHeight_ > inner.Height();
+  dirtyChildren_.clear();
 }
 
 void CContainerUI::UpdateScrollBar(RECT inner) {

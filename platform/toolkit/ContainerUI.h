@@ -54,6 +54,9 @@ class CContainerUI : public CControlUI {
   void SetVisible(bool visible) override;
 
   const std::vector<CControlUI*>& items() const { return items_; }
+  void OnChildLayoutDirty(CControlUI* child) override { dirtyChildren_.push_back(child); }
+  // Changes with every insertion before the end and every removal (appends leave it).
+  unsigned StructureVersion() const { return structureVersion_; }
 
  protected:
   // Places the children inside `inner` (client coordinates, the scroll bar's width taken off);
@@ -62,6 +65,8 @@ class CContainerUI : public CControlUI {
   void PlaceFloat(CControlUI* child);
   RECT inset_;
   int childPadding_ = 0;
+  // Children that asked for layout since the last one (may repeat); emptied by each layout.
+  std::vector<CControlUI*> dirtyChildren_;
   int scrollPos_ = 0;
   int contentHeight_ = 0;
 
@@ -69,6 +74,7 @@ class CContainerUI : public CControlUI {
   void UpdateScrollBar(RECT inner);
   int LineStep() const;
   std::vector<CControlUI*> items_;
+  unsigned structureVersion_ = 0;
   bool vscroll_ = false;
   bool overflowed_ = false;  // at the last layout: the bar was needed
   QScrollBar* bar_ = nullptr;

@@ -176,7 +176,10 @@ void CControlUI::Invalidate() {
 }
 
 void CControlUI::MarkLayoutDirty() {
-  for (CControlUI* c = this; c != nullptr; c = c->parent_) c->layoutDirty_ = true;
+  for (CControlUI* c = this; c != nullptr; c = c->parent_) {
+    c->layoutDirty_ = true;
+    if (c->parent_ != nullptr) c->parent_->OnChildLayoutDirty(c);
+  }
 }
 
 void CControlUI::NeedUpdate() {

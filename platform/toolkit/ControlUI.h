@@ -134,6 +134,8 @@ class CControlUI {
   // pending pass. ParkOutOfView gives the place without laying out or drawing the control (a
   // column's item scrolled out of view): its widget is hidden until it is placed again.
   bool IsLayoutDirty() const { return layoutDirty_; }
+  // A child of this control became dirty (containers note it for their next layout).
+  virtual void OnChildLayoutDirty(CControlUI* child) { (void)child; }
   RECT GetLaidPos() const { return rcItem_; }
   void ParkOutOfView(RECT rc);
   bool IsParked() const;

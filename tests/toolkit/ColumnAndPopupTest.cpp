@@ -82,6 +82,24 @@ TEST_F(ColumnAndPopupTest, AppendingToALongColumnLaysOutOnlyTheNewRowAndNothingO
   last->NeedUpdate();
   w.GetPaintManager().UpdateLayout();
   EXPECT_EQ(placements, 1);
+
+  // Back at the top, a row growing and a row going move the rows below them.
+  column->HomeUp();
+  w.GetPaintManager().UpdateLayout();
+  EXPECT_EQ(column->GetItemAt(0)->GetPos().top, 0);
+  EXPECT_TRUE(column->GetItemAt(0)->widget()->isVisible());
+  EXPECT_FALSE(last->widget()->isVisible());
+  column->GetItemAt(1)->SetFixedHeight(70);
+  w.GetPaintManager().UpdateLayout();
+  EXPECT_EQ(column->GetItemAt(2)->GetPos().top, 49 + 76);
+  column->RemoveAt(0);
+  w.GetPaintManager().UpdateLayout();
+  EXPECT_EQ(column->GetItemAt(0)->GetPos().top, 0);
+  EXPECT_EQ(column->GetItemAt(1)->GetPos().top, 76);
+  column->EndDown();
+  w.GetPaintManager().UpdateLayout();
+  EXPECT_EQ(next->GetPos().bottom, 300);
+  EXPECT_EQ(next->GetPos().top, 300 - 43);
   w.Close();
   olvex::test::Pump();
 }
