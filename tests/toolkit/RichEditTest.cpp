@@ -364,6 +364,32 @@ TEST_F(RichEditTest, AnimationRunsOnlyWhileAnEditorShowsIt) {
   EXPECT_TRUE(olvex::test::PumpUntil([&] { return pictures.IsAnimationRunning(file); }, 2000)) << "runs again when shown";
 }
 
+// A face is drawn at its size where its character is: a frame of the picture (red, then blue)
+// fills a 24 x 24 square; an address is only a placeholder's grey frame.
+TEST_F(RichEditTest, APictureIsDrawnAtItsSizeAndAnAddressAsAPlaceholder) {
+  olvex::test::TempDir dir("richedit");
+  WriteGif(dir / "red.gif");
+  CRichEditUI* edit = AddEdit();
+  InsertObject(edit, Face(1, QString::fromStdString(dir / "red.gif").toStdU16String()));
+  InsertObject(edit, Face(2, u"http://example.com/a.gif"));
+  olvex::test::Pump();
+  const QImage img = edit->editor()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+  QRect red;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) {
+      const QRgb px = img.pixel(x, y);
+      if (std::max(qRed(px), qBlue(px)) > 200 && std::min(qRed(px), qBlue(px)) < 60 && qGreen(px) < 60)
+        red |= QRect(x, y, 1, 1);
+    }
+  EXPECT_EQ(red.size(), QSize(24, 24));
+  EXPECT_EQ(red.left(), 0);
+  // The placeholder sits beside it: a grey frame on the white field.
+  bool grey = false;
+  for (int x = red.right() + 2; x < red.right() + 26 && x < img.width(); ++x)
+    grey = grey || (qGray(img.pixel(x, red.center().y())) < 235 && qRed(img.pixel(x, red.center().y())) < 235);
+  EXPECT_TRUE(grey);
+}
+
 TEST_F(RichEditTest, OnlyARegularFileThatDecodesIsAPicture) {
   olvex::test::TempDir dir("richedit");
   WriteGif(dir / "a.gif");

@@ -20,6 +20,7 @@ namespace platform {
 namespace {
 
 constexpr qint64 kMaxPictureBytes = 32 * 1024 * 1024;
+constexpr qint64 kMaxPicturePixels = 8192LL * 8192LL;
 
 QString DenseVariant(const QString& file) {
   const int dot = file.lastIndexOf(QLatin1Char('.'));
@@ -98,7 +99,9 @@ ObjectPictures::Entry* ObjectPictures::Find(const QString& file) {
     entry->buffer = std::make_unique<QBuffer>(&entry->bytes);
     entry->buffer->open(QIODevice::ReadOnly);
     QImageReader probe(entry->buffer.get());
-    if (probe.canRead()) {
+    // A picture far larger than any screen is not decoded: it is drawn as a placeholder.
+    if (probe.canRead() && probe.size().isValid() &&
+        static_cast<qint64>(probe.size().width()) * probe.size().height() <= kMaxPicturePixels) {
       entry->size = probe.size();
       const bool animated = probe.supportsAnimation() && probe.imageCount() != 1;
       entry->buffer->seek(0);
