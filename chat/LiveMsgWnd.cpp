@@ -5,7 +5,7 @@
 #include "app/MessageNumbers.h"
 #include "app/TextUtil.h"
 #include "chat/BubbleLayout.h"
-#include "chat/ChatEditSeam.h"
+#include "chat/ChatBubbleUI.h"
 #include "chat/ChatMessages.h"
 #include "chat/HistoryMsgBody.h"
 #include "chat/MenuWnd.h"
@@ -22,10 +22,6 @@ namespace {
 constexpr const char* kSource = "LiveMsgWnd";
 constexpr unsigned kScrollTimer = 100;
 constexpr unsigned kScrollTimerMs = 50;
-constexpr COLOR kNameColor = 0xFF32C27C;  // the green of the program's buttons
-constexpr COLOR kTextColor = 0xFFFFFFFF;
-constexpr int kFaceSize = 24;
-constexpr int kNameGapIndentTwips = 100;
 constexpr unsigned WM_SHOW_HISTORY_BATCH = WM_USER + 5;  // the pane to itself
 constexpr size_t kHistoryBatch = 50;
 
@@ -155,18 +151,6 @@ void CLiveMsgWnd::AddMsg(const std::u16string& name, const std::u16string& text)
   const std::u16string shownName = ShownSenderName(name);
   const int nameW = m_pm.MeasureText(shownName, 0).cx;
 
-  auto* bubble = new CVerticalLayoutUI;
-  bubble->ApplyAttributeList(u"inset=\"10,8,10,8\" bkimage=\"file='image\\black.png' fade='128'\" borderround=\"4,4\"");
-  bubble->SetFixedHeight(kBubbleOneLineHeight);
-  auto* edit = new CRichEditUI;
-  edit->ApplyAttributeList(u"textcolor=\"0xffffffff\" readonly=\"true\" font=\"0\" vscrollbar=\"false\"");
-  bubble->Add(edit);
-  m_pMsgWndLayout->Add(bubble);
-
-  edit->SetSel(-1, -1);
-  ChatEdit_InsertRun(edit, shownName, kNameColor, 0);
-  ChatEdit_InsertRun(edit, u"  ", kNameColor, kNameGapIndentTwips);
-
   RECT client;
   GetClientRect(GetHWND(), client);
   BubbleLayoutInput in;
@@ -176,15 +160,9 @@ void CLiveMsgWnd::AddMsg(const std::u16string& name, const std::u16string& text)
   in.width = [this](std::u16string_view s) { return s.empty() ? 0 : m_pm.MeasureText(s, 0).cx; };
   const CGlobalData* g = Singleton<CGlobalData>::GetInstance();
   in.findFace = [g](const std::u16string& code, EmojiInfo& out) { return g->FindEmojiByCode(code, out); };
-  const BubbleLayout layout = LayOutBubbleText(text, in);
-  for (const BubblePiece& piece : layout.pieces) {
-    if (piece.isFace) ChatEdit_InsertFace(edit, piece.face, kFaceSize);
-    else ChatEdit_InsertRun(edit, piece.text, kTextColor, 0);
-  }
-  edit->SetSel(0, 0);  // a bubble that wraps more than measured shows its start, the name
-  bubble->SetFixedHeight(layout.fixedHeight);
-  if (layout.fixedWidth > 0) bubble->SetFixedWidth(layout.fixedWidth);
+  BubbleLayout layout = LayOutBubbleText(text, in);
   m_nTotalHeight += layout.fixedHeight;
+  m_pMsgWndLayout->Add(new CChatBubbleUI(shownName, std::move(layout)));
 
   const int n = m_pMsgWndLayout->GetCount();
   if (m_nTotalHeight + 6 * (n - 2) > client.Height()) {
@@ -197,9 +175,9 @@ void CLiveMsgWnd::AddMsg(const std::u16string& name, const std::u16string& text)
 
 bool CLiveMsgWnd::OwnsEdit(const CRichEditUI* edit) const {
   if (m_pMsgWndLayout == nullptr) return false;
-  for (CControlUI* bubble : m_pMsgWndLayout->items()) {
-    auto* box = dynamic_cast<CContainerUI*>(bubble);
-    if (box != nullptr && box->GetCount() > 0 && box->GetItemAt(0) == edit) return true;
+  for (CControlUI* item : m_pMsgWndLayout->items()) {
+    auto* bubble = dynamic_cast<CChatBubbleUI*>(item);
+    if (bubble != nullptr && bubble->MadeEdit() == edit) return true;
   }
   return false;
 }

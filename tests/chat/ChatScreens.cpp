@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "app/TextUtil.h"
+#include "chat/ChatBubbleUI.h"
 #include "chat/EmojiWnd.h"
 #include "chat/LiveMsgControlWnd.h"
 #include "chat/LiveMsgWnd.h"
@@ -82,8 +83,8 @@ int main(int argc, char** argv) {
 
   // A right click on the last bubble.
   auto* column = pane->MsgLayout();
-  auto* bubble = static_cast<CContainerUI*>(column->GetItemAt(column->GetCount() - 1));
-  const RECT at = bubble->GetItemAt(0)->GetPos();
+  auto* bubble = static_cast<CChatBubbleUI*>(column->GetItemAt(column->GetCount() - 1));
+  const RECT at = bubble->Edit()->GetPos();
   pane->ShowContextMenu(POINT{at.left + 10, (at.top + at.bottom) / 2});
   lobby_test::Settle();
   const HWND menu = FindWindowByClass(u"CMenuWnd");

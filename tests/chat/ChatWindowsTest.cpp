@@ -15,6 +15,7 @@
 
 #include "app/GlobalData.h"
 #include "app/TextUtil.h"
+#include "chat/ChatBubbleUI.h"
 #include "chat/ChatMessages.h"
 #include "chat/EmojiWnd.h"
 #include "chat/LiveMsgControlWnd.h"
@@ -43,8 +44,8 @@ using olvex::test::PumpUntil;
 constexpr const char* kGroup = "200000000000003003";
 
 CRichEditUI* BubbleEdit(CLiveMsgWnd* pane, int index) {
-  auto* bubble = dynamic_cast<CContainerUI*>(pane->MsgLayout()->GetItemAt(index));
-  return bubble != nullptr ? dynamic_cast<CRichEditUI*>(bubble->GetItemAt(0)) : nullptr;
+  auto* bubble = dynamic_cast<CChatBubbleUI*>(pane->MsgLayout()->GetItemAt(index));
+  return bubble != nullptr ? bubble->Edit() : nullptr;
 }
 
 QWidget* Editor(CControlUI* edit) {
