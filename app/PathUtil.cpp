@@ -109,7 +109,45 @@ std::u16string GetCrashesDir() {
   return g_crashesDir;
 }
 
-std::u16string GetEmojiDir() { return GetModuleDir() + u"/skin/image/emoji/"; }
+namespace {
+
+// PREFIX when the executable is PREFIX/bin/NAME of an installed copy, else empty.
+std::u16string InstallPrefix() {
+  const std::u16string dir = GetModuleDir();
+  if (dir.size() < 4 || dir.compare(dir.size() - 4, 4, u"/bin") != 0) return {};
+  const std::u16string prefix = dir.substr(0, dir.size() - 4);
+  struct stat st {};
+  const std::string skins = WideToUtf8(prefix) + "/" + OLVEX_INSTALL_DATA_DIR + "/skin";
+  return ::stat(skins.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? prefix : std::u16string();
+}
+
+}  // namespace
+
+std::u16string GetDataDir() {
+  const std::u16string prefix = InstallPrefix();
+  return prefix.empty() ? GetModuleDir() : prefix + u"/" + Utf8ToWide(OLVEX_INSTALL_DATA_DIR);
+}
+
+std::u16string GetLibDir() {
+  const std::u16string prefix = InstallPrefix();
+  return prefix.empty() ? GetModuleDir() : prefix + u"/" + Utf8ToWide(OLVEX_INSTALL_LIB_DIR);
+}
+
+std::u16string GetEmojiDir() { return GetDataDir() + u"/skin/image/emoji/"; }
+
+std::u16string GetLiveConsoleDir() { return GetLibDir() + u"/obs64/bin/64bit"; }
+
+std::u16string GetUpdatesDir() {
+  const std::string base = PrivateFolder(platform::os::GetCacheHomeDir() + kProgramFolderName);
+  const std::string obs = base + "/obs-studio";
+  const std::string dir = obs + "/updates";
+  ::mkdir(obs.c_str(), 0700);
+  ::mkdir(dir.c_str(), 0700);
+  struct stat st {};
+  if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid()) return {};
+  if ((st.st_mode & 077) != 0 && ::chmod(dir.c_str(), 0700) != 0) return {};
+  return Utf8ToWide(dir);
+}
 
 std::u16string GetSettingsDir() {
   return Utf8ToWide(PrivateFolder(platform::os::GetConfigHomeDir() + kProgramFolderName));

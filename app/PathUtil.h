@@ -16,8 +16,16 @@ std::u16string GetLogsInteractDir();
 // ".../obs-studio/crashes"; computed once per run like GetLogsInteractDir.
 std::u16string GetObsLogsDir();
 std::u16string GetCrashesDir();
-// GetModuleDir() + "/skin/image/emoji/".
+// Where the shipped files are. An installed copy has its executable in PREFIX/bin, its
+// read-only data (skins, pictures, "Help.pdf") in PREFIX/share/olvex-interact and its modules
+// and helper programs in PREFIX/lib/olvex-interact; in the build folder all of them sit beside
+// the executable. Told apart by the data folder's skins: both layouts run as they are.
+std::u16string GetDataDir();
+std::u16string GetLibDir();
+// GetDataDir() + "/skin/image/emoji/".
 std::u16string GetEmojiDir();
+// The live console's folder: GetLibDir() + "/obs64/bin/64bit".
+std::u16string GetLiveConsoleDir();
 
 // The user's own settings folder, $XDG_CONFIG_HOME (or ~/.config) + "/olvex_interact": the
 // settings files live here, not beside the executable, whose folder is shared by every user
@@ -30,6 +38,11 @@ std::u16string GetSettingsFilePath(const std::u16string& fileName);
 // $XDG_CACHE_HOME (or ~/.cache) + "/olvex_interact/image". Its parent is made when missing
 // (mode 0700); the folder itself is made by the downloads.
 std::u16string GetImageCacheDir();
+
+// The downloaded installers: $XDG_CACHE_HOME (or ~/.cache) + "/olvex_interact/obs-studio/updates",
+// made when missing, the user's own and private to them (0700). Empty when no such folder can
+// be had (not a folder, somebody else's, a link).
+std::u16string GetUpdatesDir();
 
 // The settings files that an older build kept beside the executable move to GetSettingsDir(),
 // once per user: a file already in the settings folder is kept; when the old folder cannot be

@@ -13,6 +13,7 @@ inline constexpr std::u16string_view kMeetingListWndClass = u"MeetingListWnd";  
 inline constexpr std::u16string_view kGuestJoinWndClass = u"GuestJoinWnd";      // guest join
 inline constexpr std::u16string_view kLiveMsgWndClass = u"LiveMsgWnd";          // chat history pane
 inline constexpr std::u16string_view kLiveMsgControlWndClass = u"LiveMsgControlWnd";  // chat input bar
+inline constexpr std::u16string_view kUpdateWndClass = u"UpdateWnd";            // update window
 
 // Not ours: the meeting component's content window, which the running-copy hand-over brings
 // forward while a class is shown.

@@ -187,7 +187,7 @@ void CMeetingListWnd::OnClick(TNotifyUI& msg) {
   } else if (name == u"guest.join.btn") {
     OpenGuestJoin();
   } else if (name == u"help.btn") {
-    lobby::OpenFileOrTell(GetHWND(), WideToUtf8(GetModuleDir()) + "/Help.pdf");
+    lobby::OpenFileOrTell(GetHWND(), WideToUtf8(GetDataDir()) + "/Help.pdf");
   }
   WindowImplBase::OnClick(msg);
 }

@@ -1,21 +1,22 @@
-// The version check's call site in the login window. SCAFFOLD: the comparison and the update
-// window are written with the update issue; until then no update is offered.
+// The version check's call site in the login window: whether to offer an update, and the
+// modal update window.
 #pragma once
 
 #include <string>
 
-#include "app/FileVersion.h"
 #include "platform/toolkit/WindowMessage.h"
 
 namespace lobby {
 
-// The executable's file version, which the check compares (not the displayed "1.0.5.0").
-inline std::string GetLocalVersion() { return GetExecutableFileVersion(); }
+// The executable's file version, which the check compares (not the displayed "1.0.5.0");
+// empty when it cannot be read. Logged.
+std::string GetLocalVersion();
 
-// SCAFFOLD: always false until the version comparison lands.
-inline bool IsNewVersionAvailable() { return false; }
+// Whether the version check's version is newer than CGlobalData::m_strLocalVersion.
+bool IsNewVersionAvailable();
 
-// SCAFFOLD: opens the modal update window once it exists.
-inline void OfferUpdate(platform::HWND owner) { (void)owner; }
+// Creates the update window owned by `owner`, centres it and runs it modally; returns when it
+// has closed (unless the update ended the program).
+void OfferUpdate(platform::HWND owner);
 
 }  // namespace lobby

@@ -4,7 +4,6 @@
 
 #include <cerrno>
 
-#include "app/Log.h"
 #include "app/PathUtil.h"
 #include "app/TextUtil.h"
 #include "net/RequestSupport.h"
@@ -13,63 +12,9 @@ namespace {
 
 constexpr const char* kSource = "DowndTask";
 
-#define LOGO_FAIL(text, ...) \
-  WriteLog(kLogModule, kSource, __LINE__, 2, "DowndTaskLogo::Act, " text " m_strLogoUrl = %s", __VA_ARGS__)
-
 void LogLogoFailure(const FetchResult& r, const std::string& url) {
-  const char* u = url.c_str();
-  switch (r.error) {
-    case FetchError::kNone:
-      break;
-    case FetchError::kInitFailed:
-      LOGO_FAIL("failed for hOpen = NULL!", u);
-      break;
-    case FetchError::kInvalidUrl:
-      switch (r.urlError) {
-        case UrlSplitError::kHttpsNoSlash:
-          LOGO_FAIL("failed for invalid url 2!", u);
-          break;
-        case UrlSplitError::kHttpNoSlash:
-          LOGO_FAIL("failed for invalid url 3!", u);
-          break;
-        case UrlSplitError::kEmptyPart:
-          LOGO_FAIL("failed for invalid url 4!", u);
-          break;
-        default:
-          LOGO_FAIL("failed for invalid url!", u);
-          break;
-      }
-      break;
-    case FetchError::kOptionRefused:
-      LOGO_FAIL("failed for InternetSetOption error!", u);
-      break;
-    case FetchError::kFileNotCreated:
-      LOGO_FAIL("failed for fhDownloadFile = NULL!", u);
-      break;
-    case FetchError::kSendFailed:
-      LOGO_FAIL("failed for HttpSendRequest error!", u);
-      break;
-    case FetchError::kStatusUnreadable:
-      LOGO_FAIL("failed for HttpQueryInfo error!", u);
-      break;
-    case FetchError::kAuthRequired:
-      LOGO_FAIL("failed for dwStatusCode = %d!", static_cast<int>(r.status), u);
-      break;
-    case FetchError::kBadStatus:
-      LOGO_FAIL("failed for dwStatusCode = %d  222!", static_cast<int>(r.status), u);
-      break;
-    case FetchError::kBodyBroken:
-    case FetchError::kCancelled:
-    case FetchError::kTooLarge:
-      LOGO_FAIL("failed for InternetReadFile error!", u);
-      break;
-    case FetchError::kNotSaved:
-      LOGO_FAIL("failed for saving the file!", u);
-      break;
-  }
+  LogFetchFailure(kSource, "DowndTaskLogo::Act", r, url);
 }
-
-#undef LOGO_FAIL
 
 }  // namespace
 

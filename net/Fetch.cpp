@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/BuildSettings.h"
+#include "app/Log.h"
 #include "app/TextUtil.h"
 #include "net/TransferShare.h"
 
@@ -33,7 +34,14 @@ struct Transfer {
   bool cancelled = false;
   bool tooLarge = false;
   bool writeFailed = false;
+  bool noLength = false;
 };
+
+curl_off_t AnnouncedLength(CURL* curl) {
+  curl_off_t length = -1;
+  if (curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK) return -1;
+  return length;
+}
 
 bool Cancelled(const FetchOptions& options) {
   return options.cancel != nullptr && options.cancel->load(std::memory_order_relaxed);
@@ -47,6 +55,10 @@ size_t WriteBody(char* data, size_t size, size_t count, void* context) {
   if (!IsSuccessStatus(status)) return n;  // the body of an error or a redirect is not kept
   if (Cancelled(*t->options)) {
     t->cancelled = true;
+    return 0;
+  }
+  if (t->options->requireLength && t->bytes == 0 && AnnouncedLength(t->curl) < 0) {
+    t->noLength = true;
     return 0;
   }
   if (t->options->maxBytes != 0 && t->bytes + n > t->options->maxBytes) {
@@ -127,6 +139,7 @@ FetchError Outcome(CURLcode code, long status, const Transfer& t) {
   if (status == 0) return code == CURLE_OK ? FetchError::kStatusUnreadable : FetchError::kSendFailed;
   if (status == 401 || status == 407) return FetchError::kAuthRequired;
   if (!IsSuccessStatus(status)) return FetchError::kBadStatus;
+  if (t.noLength) return FetchError::kNoLength;
   if (code != CURLE_OK || t.writeFailed) return FetchError::kBodyBroken;
   return FetchError::kNone;
 }
@@ -202,11 +215,49 @@ FetchResult FetchToFile(const std::string& url, const std::u16string& path, cons
   curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &result.status);
   result.curlCode = static_cast<int>(code);
   result.bytes = t.bytes;
+  result.length = static_cast<int64_t>(AnnouncedLength(curl.get()));
   result.error = Outcome(code, result.status, t);
+  if (result.ok() && options.requireLength && result.length < 0) result.error = FetchError::kNoLength;
   if (result.ok() && !closed) result.error = FetchError::kBodyBroken;
   if (result.ok() && std::rename(temporaryName.c_str(), WideToUtf8(path).c_str()) != 0) {
     result.error = FetchError::kNotSaved;
   }
   if (!result.ok()) std::remove(temporaryName.c_str());
   return result;
+}
+
+void LogFetchFailure(const char* source, const char* function, const FetchResult& r, const std::string& url) {
+  const char* u = url.c_str();
+  const int status = static_cast<int>(r.status);
+  const auto line = [&](const char* what) {
+    WriteLog(kLogModule, source, __LINE__, 2, "%s, failed for %s m_strLogoUrl = %s", function, what, u);
+  };
+  switch (r.error) {
+    case FetchError::kNone:
+      return;
+    case FetchError::kInitFailed: return line("hOpen = NULL!");
+    case FetchError::kInvalidUrl:
+      switch (r.urlError) {
+        case UrlSplitError::kHttpsNoSlash: return line("invalid url 2!");
+        case UrlSplitError::kHttpNoSlash: return line("invalid url 3!");
+        case UrlSplitError::kEmptyPart: return line("invalid url 4!");
+        default: return line("invalid url!");
+      }
+    case FetchError::kOptionRefused: return line("InternetSetOption error!");
+    case FetchError::kFileNotCreated: return line("fhDownloadFile = NULL!");
+    case FetchError::kSendFailed: return line("HttpSendRequest error!");
+    case FetchError::kStatusUnreadable:
+    case FetchError::kNoLength: return line("HttpQueryInfo error!");
+    case FetchError::kAuthRequired:
+      WriteLog(kLogModule, source, __LINE__, 2, "%s, failed for dwStatusCode = %d! m_strLogoUrl = %s", function, status, u);
+      return;
+    case FetchError::kBadStatus:
+      WriteLog(kLogModule, source, __LINE__, 2, "%s, failed for dwStatusCode = %d  222! m_strLogoUrl = %s", function,
+               status, u);
+      return;
+    case FetchError::kBodyBroken:
+    case FetchError::kCancelled:
+    case FetchError::kTooLarge: return line("InternetReadFile error!");
+    case FetchError::kNotSaved: return line("saving the file!");
+  }
 }

@@ -42,6 +42,8 @@ struct FetchOptions {
   long totalTimeoutMs = 0;        // the whole download, connection included; 0 = no limit
   long stallSeconds = 15;         // failure when slower than stallBytesPerSecond for this long
   long stallBytesPerSecond = 1;
+  // A success answer must announce its body size (Content-Length); a chunked one fails.
+  bool requireLength = false;
 };
 
 enum class FetchError {
@@ -58,6 +60,7 @@ enum class FetchError {
   kCancelled,
   kTooLarge,
   kNotSaved,          // the finished file could not be put in place
+  kNoLength,          // requireLength, and the answer announced no size
 };
 
 struct FetchResult {
@@ -66,8 +69,14 @@ struct FetchResult {
   long status = 0;     // HTTP status, 0 when none arrived
   int curlCode = 0;    // libcurl's result
   uint64_t bytes = 0;  // body bytes saved
+  int64_t length = -1;  // the announced body size (Content-Length), -1 when none
   bool ok() const { return error == FetchError::kNone; }
 };
 
 // Blocking; any thread. User agent "olvex_meeting". `path` is the target file (UTF-16).
+// Cancelling aborts the transfer within a second, also while the server sends nothing.
 FetchResult FetchToFile(const std::string& url, const std::u16string& path, const FetchOptions& options = {});
+
+// Writes the download's failure line (level 2): "<function>, failed for ...! m_strLogoUrl = <url>",
+// the texts the picture and installer downloads share. Nothing for a success.
+void LogFetchFailure(const char* source, const char* function, const FetchResult& r, const std::string& url);

@@ -141,14 +141,14 @@ int RunProgram() {
   ClearImageCache();
   ClearOldLogs();
   // No OLE to initialise around these: the modules' entry points fill the toolkit's registry.
-  const std::u16string gifSmiley = GetModuleDirWithSlash() + kGifSmileyModule;
-  const std::u16string imageOleCtrl = GetModuleDirWithSlash() + kImageOleCtrlModule;
+  const std::u16string gifSmiley = GetLibDir() + u"/" + kGifSmileyModule;
+  const std::u16string imageOleCtrl = GetLibDir() + u"/" + kImageOleCtrlModule;
   RegisterComServer(gifSmiley);
   RegisterComServer(imageOleCtrl);
 
   // The toolkit's own set-up stands for the graphics start-up and the rich-edit library.
   platform::Application& toolkit = Toolkit();
-  platform::Application::SetResourcePath(GetModuleDirWithSlash() + u"skin");
+  platform::Application::SetResourcePath(GetDataDir() + u"/skin");
   ReportShownWindows();
 #if defined(OLVEX_TEST_QUERY)
   // Test builds only: the end-to-end tests read the windows back over this socket.

@@ -251,8 +251,9 @@ def msg_body(elems):
 class Backend:
     """Mutable state shared by every connection: sessions, SMS, scripts, the request record."""
 
-    def __init__(self, sample, state_dir, pki):
+    def __init__(self, sample, state_dir, pki, installer=None):
         self.sample = sample
+        self.installer = installer  # a real package to serve as the update (None: the test one)
         self.state_dir = state_dir
         self.pki = pki
         self.sig_key = imsig.load_key(state_dir)
@@ -374,7 +375,7 @@ class Backend:
         with self.lock:
             if self.installers is not None:
                 return self.installers
-            name = self.version.get("installer", "olvex-setup.run")
+            name = self.installer_name()
             folder = os.path.join(self.state_dir, "updates")
             os.makedirs(folder, exist_ok=True)
             genuine = installer_bytes(self.version.get("version", ""))
@@ -387,6 +388,10 @@ class Backend:
                 files[file_name] = data
                 files[file_name + ".sig"] = ed25519_sign(key, path, self.state_dir)
 
+            if self.installer:
+                with open(self.installer, "rb") as f:
+                    signed(name, f.read(), self.pki["publisher_key"])
+                name = self.sample.version.get("installer", "olvex-setup.run")
             signed(name, genuine, self.pki["publisher_key"])
             signed("olvex-setup-foreign.run", genuine, self.pki["foreign_key"])
             tampered = bytearray(genuine)
@@ -396,6 +401,11 @@ class Backend:
             files["olvex-setup-unsigned.run"] = genuine
             self.installers = files
             return files
+
+    def installer_name(self):
+        if self.installer:
+            return os.path.basename(self.installer)
+        return self.version.get("installer", "olvex-setup.run")
 
     def class_list(self, tenant):
         items = [c for c in self.sample.classes if c["tenant"] == tenant]
@@ -939,7 +949,7 @@ def r_version(h, body):
     if req["type"] != "windows" or req["businessId"] != 9:
         raise Reply(CODE_BAD_PARAMS, "不支持的客户端类型")
     v = h.backend.version
-    url = "https://%s/updates/%s" % (DOWNLOAD_HOST, v.get("installer", "olvex-setup.run"))
+    url = "https://%s/updates/%s" % (DOWNLOAD_HOST, h.backend.installer_name())
     return envelope(0, "success", {"url": url, "forcedupdate": v.get("forcedupdate", 0),
                                    "version": v.get("version", ""),
                                    "description": v.get("description", "")})
@@ -1192,7 +1202,7 @@ class PlainHandler(Handler):
     scheme = "http"
 
 
-def write_settings(state_dir, port, http_port, pki):
+def write_settings(state_dir, port, http_port, pki, file_version=None):
     connect = []
     for host in EXTRA_HOSTS:
         connect.append("%s:443:%s:%d" % (host, LOOPBACK, port))
@@ -1209,6 +1219,8 @@ def write_settings(state_dir, port, http_port, pki):
         "publisher.keys=" + pki["publisher_hex"],
         "net.connect_to=" + ",".join(connect),
     ]
+    if file_version:
+        lines.append("file.version=" + file_version)
     path = os.path.join(state_dir, "settings.ini")
     with open(path + ".tmp", "w", encoding="utf-8") as f:
         f.write("\n".join(lines) + "\n")
@@ -1241,6 +1253,11 @@ def main(argv=None):
     ap.add_argument("--im-broker", type=int, default=0,
                     help="port of the IM broker (broker.py) whose group messages become the chat history")
     ap.add_argument("--im-broker-state", help="that broker's state folder (default: --state-dir)")
+    ap.add_argument("--offer-update", action="store_true",
+                    help="leave the program at its own file version, so that the version check "
+                         "offers the update (without it the program counts as up to date)")
+    ap.add_argument("--installer", help="a package to serve as the update, signed with the "
+                                        "publisher test key (default: a generated test installer)")
     args = ap.parse_args(argv)
 
     state_dir = os.path.abspath(args.state_dir)
@@ -1249,7 +1266,8 @@ def main(argv=None):
                          args=(args.parent_pid, state_dir, args.remove_state_when_orphaned)).start()
     os.makedirs(state_dir, exist_ok=True)
     pki = make_pki(state_dir)
-    backend = Backend(Sample(args.sample_dir), state_dir, pki)
+    installer = os.path.abspath(args.installer) if args.installer else None
+    backend = Backend(Sample(args.sample_dir), state_dir, pki, installer)
     backend.installer_files()   # signed now, so that the state folder holds them from the start
     Handler.backend = backend
     if args.im_broker:
@@ -1262,7 +1280,8 @@ def main(argv=None):
     port, http_port = https.server_address[1], plain.server_address[1]
     for srv in (https, plain):
         srv.https_port, srv.http_port = port, http_port
-    settings = write_settings(state_dir, port, http_port, pki)
+    up_to_date = None if args.offer_update else backend.sample.version.get("version")
+    settings = write_settings(state_dir, port, http_port, pki, up_to_date)
 
     threading.Thread(target=plain.serve_forever, daemon=True).start()
     if args.ready_file:
