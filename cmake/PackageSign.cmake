@@ -4,12 +4,15 @@ if(NOT CPACK_OLVEX_SIGNING_KEY)
   message(STATUS "no OLVEX_PACKAGE_SIGNING_KEY: the package is not signed")
   return()
 endif()
+# The packages are still in cpack's staging folder here; the signature goes where they end up.
 foreach(package ${CPACK_PACKAGE_FILES})
+  get_filename_component(name ${package} NAME)
+  set(signature ${CPACK_PACKAGE_DIRECTORY}/${name}.sig)
   execute_process(
-    COMMAND openssl pkeyutl -sign -inkey ${CPACK_OLVEX_SIGNING_KEY} -rawin -in ${package} -out ${package}.sig
+    COMMAND openssl pkeyutl -sign -inkey ${CPACK_OLVEX_SIGNING_KEY} -rawin -in ${package} -out ${signature}
     RESULT_VARIABLE result)
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "signing ${package} failed")
   endif()
-  message(STATUS "signed: ${package}.sig")
+  message(STATUS "signed: ${signature}")
 endforeach()

@@ -25,4 +25,4 @@ cmake --preset package "${args[@]}" >/dev/null
 cmake --build --preset package -j "${OLVEX_JOBS:-$(nproc)}"
 rm -f build/package/olvex-interact_*.deb build/package/olvex-interact_*.deb.sig
 (cd build/package && cpack -G DEB >/dev/null)
-ls build/package/olvex-interact_*.deb
+ls "$root"/build/package/olvex-interact_*.deb

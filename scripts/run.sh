@@ -13,6 +13,8 @@
 #      saving a screenshot of the screen each time a window of the program is shown into
 #      artifacts/ (<time>-<window class>.png).
 # OLVEX_RUN_FRESH=1 starts again from the first-run state (the profile is deleted first).
+# The back end offers its update (the Debian package of build/package when scripts/package.sh
+# has made one, else its test installer); OLVEX_RUN_UPDATE=0 counts the program as up to date.
 # Sample login: tenant demo.olvex.example, phone 13800138000, password Olvex#2024, SMS code 246810.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -36,8 +38,14 @@ cleanup() {
 }
 trap cleanup EXIT
 
+update=()
+if [ "${OLVEX_RUN_UPDATE:-1}" != 0 ]; then
+  update+=(--offer-update)
+  package="$(ls "$root"/build/package/olvex-interact_*.deb 2>/dev/null | head -1 || true)"
+  [ -z "$package" ] || update+=(--installer "$package")
+fi
 python3 tests/backend/server.py --port 18443 --state-dir "$state" --ready-file "$state/ready" \
-  --im-broker 18883 --quiet --parent-pid $$ &
+  --im-broker 18883 --quiet --parent-pid $$ "${update[@]}" &
 pids+=($!)
 for _ in $(seq 300); do
   [ -s "$state/ready" ] && break

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# cmake --install of this build into a fresh prefix: the FHS layout, the desktop entry, and the
+# installed program starting to its first window (offscreen) without writing into its prefix.
+# Usage: install_test.sh BUILD_DIR
+set -euo pipefail
+build="$1"
+work="$(mktemp -d "${TMPDIR:-/tmp}/olvex_install_XXXXXX")"
+trap 'rm -rf "$work"' EXIT
+prefix="$work/prefix"
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+for f in bin/olvex-interact \
+         lib/olvex-interact/libolvex_imsdk.so \
+         lib/olvex-interact/obs64/bin/64bit/OlvexLiveConsole \
+         share/olvex-interact/Help.pdf \
+         share/olvex-interact/skin/start_wnd.xml \
+         share/olvex-interact/skin/update_wnd.xml \
+         share/olvex-interact/skin/image/app_icon.png \
+         share/applications/olvex-interact.desktop \
+         share/icons/hicolor/16x16/apps/olvex-interact.png \
+         share/icons/hicolor/48x48/apps/olvex-interact.png \
+         share/icons/hicolor/256x256/apps/olvex-interact.png; do
+  [ -f "$prefix/$f" ] || fail "$f is not installed"
+done
+[ -x "$prefix/bin/olvex-interact" ] || fail "the program is not executable"
+# Nothing of the build or the tests goes along.
+[ -z "$(find "$prefix" -name '*_test' -o -name 'bench_*' -o -name '*.a')" ] || fail "build leftovers installed"
+ldd "$prefix/bin/olvex-interact" | grep -q "not found" && fail "a shared library is not found"
+desktop-file-validate "$prefix/share/applications/olvex-interact.desktop"
+
+# The installed copy runs from its prefix, with the user's folders private to this test.
+home="$work/home"
+mkdir -p "$home/run" && chmod 700 "$home/run"
+touch "$work/installed-mark"
+out="$work/out"
+( cd / && HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME="$home/.cache" \
+  XDG_DATA_HOME="$home/.local/share" XDG_RUNTIME_DIR="$home/run" QT_QPA_PLATFORM=offscreen \
+  OLVEX_REPORT_SHOWN=1 "$prefix/bin/olvex-interact" >"$out" 2>&1 ) &
+pid=$!
+for _ in $(seq 1 200); do
+  grep -q "^olvex-shown TenantsWnd" "$out" 2>/dev/null && break
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill "$pid" 2>/dev/null || true
+wait "$pid" 2>/dev/null || true
+grep -q "^olvex-shown TenantsWnd" "$out" || { cat "$out" >&2; fail "the installed program showed no first window"; }
+# Its settings, log and pictures are the user's; the prefix is left as installed.
+[ -z "$(find "$prefix" -newer "$work/installed-mark")" ] || fail "the program wrote into its prefix: $(find "$prefix" -newer "$work/installed-mark")"
+ls "$home/.config/olvex_interact/obs-studio/logs_interact/"*.log >/dev/null || fail "no log in the user's folder"
+echo "install layout and installed run: ok"

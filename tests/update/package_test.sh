@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# The Debian package as scripts/package.sh makes it (a build for users in build/package), signed
+# with a key made here: its contents (dpkg-deb -c), its fields, its signature, the desktop
+# entry, and the packaged program, which ignores the settings override file.
+# Usage: package_test.sh SOURCE_DIR
+set -euo pipefail
+src="$1"
+work="$(mktemp -d "${TMPDIR:-/tmp}/olvex_package_XXXXXX")"
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+openssl genpkey -algorithm ed25519 -out "$work/signing.key" 2>/dev/null
+openssl pkey -in "$work/signing.key" -pubout -out "$work/signing.pub"
+deb="$(OLVEX_JOBS="${OLVEX_JOBS:-3}" "$src/scripts/package.sh" "$work/signing.key" | tail -1)"
+[ -f "$deb" ] || fail "no package made"
+
+dpkg-deb -c "$deb" | awk '{print $6}' > "$work/contents"
+for f in ./usr/bin/olvex-interact \
+         ./usr/lib/olvex-interact/libolvex_imsdk.so \
+         ./usr/lib/olvex-interact/obs64/bin/64bit/OlvexLiveConsole \
+         ./usr/share/olvex-interact/Help.pdf \
+         ./usr/share/olvex-interact/skin/start_wnd.xml \
+         ./usr/share/olvex-interact/skin/update_wnd.xml \
+         ./usr/share/olvex-interact/skin/image/app_icon.png \
+         ./usr/share/applications/olvex-interact.desktop \
+         ./usr/share/icons/hicolor/48x48/apps/olvex-interact.png \
+         ./usr/share/icons/hicolor/256x256/apps/olvex-interact.png; do
+  grep -qx -- "$f" "$work/contents" || fail "$f is not in the package"
+done
+grep -E '_test$|/bench_|\.a$|/tests/' "$work/contents" && fail "build leftovers in the package"
+[ "$(dpkg-deb -f "$deb" Package)" = "olvex-interact" ] || fail "package name"
+[ -n "$(dpkg-deb -f "$deb" Version)" ] || fail "no version"
+dpkg-deb -f "$deb" Depends | grep -q "xdg-utils" || fail "the opener is not a dependency"
+
+# The detached signature is the one the update window checks: 64 raw bytes over the file.
+[ "$(stat -c %s "$deb.sig")" = 64 ] || fail "the signature is not 64 bytes"
+openssl pkeyutl -verify -pubin -inkey "$work/signing.pub" -rawin -in "$deb" -sigfile "$deb.sig" >/dev/null \
+  || fail "the package's signature does not verify"
+
+dpkg-deb -x "$deb" "$work/root"
+desktop-file-validate "$work/root/usr/share/applications/olvex-interact.desktop"
+
+# The packaged program: its first window, and the override file named but not read.
+home="$work/home"
+mkdir -p "$home/run" && chmod 700 "$home/run"
+out="$work/out"
+( cd / && HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME="$home/.cache" \
+  XDG_RUNTIME_DIR="$home/run" QT_QPA_PLATFORM=offscreen OLVEX_REPORT_SHOWN=1 \
+  OLVEX_BUILD_SETTINGS="$work/override.ini" "$work/root/usr/bin/olvex-interact" >"$out" 2>&1 ) &
+pid=$!
+for _ in $(seq 1 200); do
+  grep -q "^olvex-shown TenantsWnd" "$out" 2>/dev/null && break
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill "$pid" 2>/dev/null || true
+wait "$pid" 2>/dev/null || true
+grep -q "^olvex-shown TenantsWnd" "$out" || { cat "$out" >&2; fail "the packaged program showed no first window"; }
+log="$(ls "$home/.config/olvex_interact/obs-studio/logs_interact/"*.log | head -1)"
+iconv -f UTF-16LE -t UTF-8 "$log" | grep -q "settings override off (a build for users), OLVEX_BUILD_SETTINGS is set and ignored" \
+  || fail "the packaged program does not say that it ignores the override"
+echo "package: ok ($deb)"
