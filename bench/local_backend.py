@@ -10,13 +10,13 @@ import urllib.request
 
 
 class LocalBackend:
-    def __init__(self, source, state):
+    def __init__(self, source, state, extra=()):
         self.state = state
         ready = os.path.join(state, "ready")
         log = open(os.path.join(state, "server.log"), "w")
         self.proc = subprocess.Popen(
             [sys.executable, os.path.join(source, "tests", "backend", "server.py"), "--port", "0",
-             "--state-dir", state, "--ready-file", ready, "--quiet", "--parent-pid", str(os.getpid())],
+             "--state-dir", state, "--ready-file", ready, "--quiet", "--parent-pid", str(os.getpid())] + list(extra),
             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=log)
         log.close()
         deadline = time.monotonic() + 30

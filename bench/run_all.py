@@ -29,6 +29,7 @@ def benchmarks(build):
         ("log writer", [os.path.join(bindir, "bench_log"), str(pairs.PAIRS)]),
         ("downloads and requests", [sys.executable, os.path.join(HERE, "net", "net_bench.py"), build]),
         ("class list", [sys.executable, os.path.join(HERE, "classlist", "class_list_bench.py"), build]),
+        ("update", [sys.executable, os.path.join(HERE, "update", "update_bench.py"), build]),
         ("meeting window hook", [os.path.join(bindir, "bench_meeting_hook"), str(pairs.PAIRS)]),
         ("chat", [sys.executable, os.path.join(HERE, "chat", "chat_bench.py"), build]),
         ("IM messages", [sys.executable, os.path.join(HERE, "im", "im_bench.py"), build]),

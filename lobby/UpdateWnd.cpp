@@ -218,6 +218,7 @@ unsigned CUpdateWnd::DownloadTheadFunc(CUpdateWnd* window) {
   FetchOptions options;
   options.cancel = &window->m_bCancel;
   options.requireLength = true;
+  options.readBytes = static_cast<long>(kReadSize);
   options.stallSeconds = 30;
   options.progress = [self, &nextReport](uint64_t received, uint64_t total) {
     if (received < nextReport || (total != 0 && received >= total)) return;

@@ -124,6 +124,7 @@ bool SetOptions(CURL* curl, const std::string& url, bool https, const FetchOptio
   if (options.maxBytes != 0) {
     set(curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBytes)));
   }
+  if (options.readBytes > 0) set(curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, options.readBytes));
   set(curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &WriteBody));
   set(curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t));
   set(curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Progress));
@@ -209,6 +210,11 @@ FetchResult FetchToFile(const std::string& url, const std::u16string& path, cons
   if (t.file == nullptr) {
     result.error = FetchError::kFileNotCreated;
     return result;
+  }
+  std::unique_ptr<char[]> fileBuffer;
+  if (options.readBytes > 0) {
+    fileBuffer = std::make_unique<char[]>(static_cast<size_t>(options.readBytes));
+    std::setvbuf(t.file, fileBuffer.get(), _IOFBF, static_cast<size_t>(options.readBytes));
   }
   CURLcode code = curl_easy_perform(curl.get());
   bool closed = std::fclose(t.file) == 0;

@@ -44,6 +44,9 @@ struct FetchOptions {
   long stallBytesPerSecond = 1;
   // A success answer must announce its body size (Content-Length); a chunked one fails.
   bool requireLength = false;
+  // Bytes taken from the connection per read and written to the file at once (0: the
+  // library's default); a large download reads in big pieces.
+  long readBytes = 0;
 };
 
 enum class FetchError {
