@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 
 #include "app/BuildSettings.h"
@@ -84,6 +85,15 @@ bool BindNameToVerifiedFile(int fd, const std::string& path) {
   const bool bound = ::rename(fresh.c_str(), path.c_str()) == 0;
   ::unlink(fresh.c_str());  // still there when the name already was this file
   return bound;
+}
+
+// What a download cut short by the program's end left in the updates folder (the fetch
+// routine's ".part-" files).
+void RemoveUnfinishedDownloads(const std::string& dir) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+    if (entry.path().filename().string().find(".part-") != std::string::npos) std::filesystem::remove(entry.path(), ec);
+  }
 }
 
 }  // namespace
@@ -210,6 +220,7 @@ unsigned CUpdateWnd::DownloadTheadFunc(CUpdateWnd* window) {
              kThreadFunction, url.c_str());
     return failed();
   }
+  RemoveUnfinishedDownloads(WideToUtf8(dir));
   const std::string name = lobby::InstallerFileName(url);
   window->m_installerPath = dir + u"/" + Utf8ToWide(name);
   window->m_signaturePath = window->m_installerPath + u".sig";

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -122,6 +123,9 @@ class UpdateWindow : public ::testing::Test {
 };
 
 TEST_F(UpdateWindow, AnOptionalUpdateIsDownloadedVerifiedOpenedAndTheProgramEnds) {
+  // A download that the program's end cut short left its part behind.
+  std::filesystem::create_directories(UpdatesDir());
+  ASSERT_TRUE(olvex::test::WriteFileBytes(UpdatesDir() + "/" + kInstaller + ".part-99-0", "cut short"));
   CUpdateWnd* w = Open(kInstaller, false);
   EXPECT_TRUE(Shown(u"cancel.btn"));
   EXPECT_TRUE(Offered());
@@ -337,6 +341,51 @@ TEST_F(UpdateWindow, TheLoginWindowRunsItModallyAndGoesOnWhenItCloses) {
   EXPECT_EQ(FindWindowByClass(u"UpdateWnd"), 0u);
   EXPECT_TRUE(exits_.empty());
   DestroyWindow(owner.GetHWND());
+}
+
+}  // namespace
+
+namespace {
+
+// The real end of the program, in a child process of its own (gtest re-runs this test there):
+// no seam, std::_Exit(0) once the verified installer is opened, and at once when a forced
+// update is closed during its download. The child's files go to the test's private home.
+void RunUpdateToItsEnd(bool forced) {
+  olvex::test::LocalBackend& backend = olvex::test::SharedBackend();
+  olvex::test::SetUpToolkit();
+  CHttpUtil::GlobalInit();
+  const std::string home = std::getenv("HOME");
+  setenv("XDG_CACHE_HOME", (home + "/.cache").c_str(), 1);
+  const std::string opener = home + "/opener-true.sh";
+  olvex::test::WriteFileBytes(opener, "#!/bin/sh\nexit 0\n");
+  ::chmod(opener.c_str(), 0700);
+  os::SetUrlOpenerForTesting(opener);
+  if (forced) {
+    ScriptedReply stalled;
+    stalled.body = "held back";
+    stalled.stallMs = 15000;
+    backend.Script("GET", InstallerPath(kInstaller), stalled);
+  }
+  Singleton<CGlobalData>::GetInstance()->m_updateInfo = UpdateInfo(0, "success", forced, InstallerUrl(kInstaller), "1.0.7.0");
+  ScopedMessageBoxAnswers boxes;
+  CUpdateWnd window;
+  window.Create(0, u"", kStyle);
+  window.ShowWindow(true, true);
+  olvex::test::Pump();
+  olvex::test::Click(window.FindControl(u"update.btn"));
+  if (forced) {
+    PumpUntil([&] { return !window.FindControl(u"horz.button")->IsVisible(); });
+    olvex::test::PumpFor(300);
+    olvex::test::Click(window.FindControl(u"close.btn"));
+  }
+  PumpUntil([] { return false; }, 20000);
+  std::exit(3);  // the update did not end the program
+}
+
+TEST(UpdateProgramEnd, TheVerifiedInstallerOpenedOrAForcedCloseEndsTheProgramWithZero) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(RunUpdateToItsEnd(false), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(RunUpdateToItsEnd(true), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
