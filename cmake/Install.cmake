@@ -8,7 +8,7 @@ install(TARGETS olvex-interact RUNTIME DESTINATION ${OLVEX_INSTALL_BIN_DIR})
 
 # The closed components' stand-ins and the face modules that the program loads, when the build
 # has them.
-foreach(module olvex_imsdk olvex_sdk_meeting GifSmiley ImageOleCtrl)
+foreach(module olvex_imsdk olvex_sdk_meeting face_GifSmiley face_ImageOleCtrl)
   if(TARGET ${module})
     get_target_property(kind ${module} TYPE)
     if(kind STREQUAL "SHARED_LIBRARY" OR kind STREQUAL "MODULE_LIBRARY")

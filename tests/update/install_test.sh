@@ -12,6 +12,8 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 fail() { echo "FAIL: $*" >&2; exit 1; }
 for f in bin/olvex-interact \
          lib/olvex-interact/libolvex_imsdk.so \
+         lib/olvex-interact/GifSmiley.so \
+         lib/olvex-interact/ImageOleCtrl.so \
          lib/olvex-interact/obs64/bin/64bit/OlvexLiveConsole \
          share/olvex-interact/Help.pdf \
          share/olvex-interact/skin/start_wnd.xml \

@@ -17,6 +17,8 @@ deb="$(OLVEX_JOBS="${OLVEX_JOBS:-3}" "$src/scripts/package.sh" "$work/signing.ke
 dpkg-deb -c "$deb" | awk '{print $6}' > "$work/contents"
 for f in ./usr/bin/olvex-interact \
          ./usr/lib/olvex-interact/libolvex_imsdk.so \
+         ./usr/lib/olvex-interact/GifSmiley.so \
+         ./usr/lib/olvex-interact/ImageOleCtrl.so \
          ./usr/lib/olvex-interact/obs64/bin/64bit/OlvexLiveConsole \
          ./usr/share/olvex-interact/Help.pdf \
          ./usr/share/olvex-interact/skin/start_wnd.xml \
