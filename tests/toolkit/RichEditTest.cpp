@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QPainter>
 #include <QTest>
 #include <QTextEdit>
 
@@ -388,6 +389,27 @@ TEST_F(RichEditTest, APictureIsDrawnAtItsSizeAndAnAddressAsAPlaceholder) {
   for (int x = red.right() + 2; x < red.right() + 26 && x < img.width(); ++x)
     grey = grey || (qGray(img.pixel(x, red.center().y())) < 235 && qRed(img.pixel(x, red.center().y())) < 235);
   EXPECT_TRUE(grey);
+}
+
+// A dense screen draws the @2x picture when there is one.
+TEST_F(RichEditTest, ADenseScreenDrawsTheDoubleSizedPicture) {
+  olvex::test::TempDir dir("richedit");
+  QImage one(4, 4, QImage::Format_ARGB32);
+  one.fill(Qt::green);
+  ASSERT_TRUE(one.save(QString::fromStdString(dir / "face.png")));
+  QImage two(8, 8, QImage::Format_ARGB32);
+  two.fill(Qt::magenta);
+  ASSERT_TRUE(two.save(QString::fromStdString(dir / "face@2x.png")));
+  const QString file = QString::fromStdString(dir / "face.png");
+  for (qreal ratio : {1.0, 2.0}) {
+    QImage target(48, 48, QImage::Format_ARGB32);
+    target.setDevicePixelRatio(ratio);
+    target.fill(Qt::white);
+    QPainter p(&target);
+    ObjectPictures::Instance().Draw(p, QRectF(0, 0, 24, 24), file, nullptr);
+    p.end();
+    EXPECT_EQ(target.pixelColor(10, 10), ratio > 1 ? QColor(Qt::magenta) : QColor(Qt::green)) << ratio;
+  }
 }
 
 TEST_F(RichEditTest, OnlyARegularFileThatDecodesIsAPicture) {
