@@ -28,14 +28,19 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 }  // namespace
 
-LocalBroker::LocalBroker() : owner_(getpid()) {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/olvex-broker-XXXXXX";
-  if (mkdtemp(templ.data()) == nullptr)
-    throw std::runtime_error("LocalBroker: cannot make a temporary folder: " + std::string(std::strerror(errno)));
-  dir_ = templ;
-  const std::string ready = dir_ + "/ready";
-  const std::string log = dir_ + "/script.log";
+LocalBroker::LocalBroker() : LocalBroker(std::string()) {}
+
+LocalBroker::LocalBroker(std::string stateDir) : owner_(getpid()), dir_(std::move(stateDir)), ownDir_(dir_.empty()) {
+  if (ownDir_) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/olvex-broker-XXXXXX";
+    if (mkdtemp(templ.data()) == nullptr)
+      throw std::runtime_error("LocalBroker: cannot make a temporary folder: " + std::string(std::strerror(errno)));
+    dir_ = templ;
+  }
+  const std::string ready = dir_ + "/broker-ready";
+  fs::remove(ready);
+  const std::string log = dir_ + "/broker-script.log";
   std::vector<std::string> args = {"python3", "-u", SourcePath("tests/backend/broker.py"), "--port", "0",
                                    "--state-dir", dir_, "--ready-file", ready,
                                    "--parent-pid", std::to_string(getpid())};
@@ -51,7 +56,7 @@ LocalBroker::LocalBroker() : owner_(getpid()) {
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) {
     pid_ = -1;
-    fs::remove_all(dir_);
+    if (ownDir_) fs::remove_all(dir_);
     throw std::runtime_error("LocalBroker: cannot start python3: " + std::string(std::strerror(rc)));
   }
   const auto deadline = Clock::now() + std::chrono::seconds(20);
@@ -60,7 +65,7 @@ LocalBroker::LocalBroker() : owner_(getpid()) {
     if (waitpid(pid_, &status, WNOHANG) == pid_) {
       pid_ = -1;
       const std::string why = ReadFileBytes(log) + ReadFileBytes(dir_ + "/broker.log");
-      fs::remove_all(dir_);
+      if (ownDir_) fs::remove_all(dir_);
       throw std::runtime_error("LocalBroker: broker.py ended before listening:\n" + why);
     }
     if (Clock::now() > deadline) {
@@ -81,7 +86,7 @@ LocalBroker::LocalBroker() : owner_(getpid()) {
 
 LocalBroker::~LocalBroker() {
   Stop();
-  if (getpid() == owner_ && !dir_.empty()) {
+  if (getpid() == owner_ && ownDir_ && !dir_.empty()) {
     std::error_code ec;
     fs::remove_all(dir_, ec);
   }

@@ -14,6 +14,9 @@ namespace olvex::test {
 class LocalBroker {
  public:
   LocalBroker();
+  // In a state folder of the caller's (kept): the local back end's, so that the signatures its
+  // "usersig" route issues are the broker's credentials, as in the run command.
+  explicit LocalBroker(std::string stateDir);
   ~LocalBroker();
   LocalBroker(const LocalBroker&) = delete;
   LocalBroker& operator=(const LocalBroker&) = delete;
@@ -41,6 +44,7 @@ class LocalBroker {
   pid_t mosquitto_ = -1;  // the broker's own process, while frozen
   int port_ = 0;
   std::string dir_;
+  bool ownDir_ = true;
   std::map<std::string, std::pair<std::string, std::string>> users_;  // id -> signature, nickname
 };
 
