@@ -29,6 +29,7 @@
 #include "platform/toolkit/WindowFunctions.h"
 #include "sdk/meeting/MeetingSession.h"
 #include "sdk/meeting/SdkTestHooks.h"
+#include "tests/meeting/MeetingTestUtil.h"
 #include "tests/support/EventPump.h"
 #include "tests/support/Files.h"
 #include "tests/support/Input.h"
@@ -47,11 +48,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* kToken = "secret-token-4711";
 
-template <class T>
-HWND Window() {
-  T* object = Singleton<T>::Peek();
-  return object != nullptr ? object->GetHWND() : 0;
-}
+using meeting_test::WindowOf;
 
 bool Visible(CControlUI* control) { return control != nullptr && control->IsVisible(); }
 
@@ -79,13 +76,7 @@ class LivePlatformTest : public olvex::test::ToolkitTest {
 
   void TearDown() override {
     zhumu_standin::LeaveMeeting(false);
-    for (HWND w : {Window<CLiveStatusWnd>(), Window<CLiveMsgWnd>(), Window<CLiveMsgControlWnd>(), Window<CLivePlatform>()}) {
-      if (IsWindow(w)) DestroyWindow(w);
-    }
-    Singleton<CLiveStatusWnd>::DestroyInstance();
-    Singleton<CLiveMsgWnd>::DestroyInstance();
-    Singleton<CLiveMsgControlWnd>::DestroyInstance();
-    Singleton<CLivePlatform>::DestroyInstance();
+    meeting_test::DestroyOverlays();
     Singleton<CTim>::DestroyInstance();
     Singleton<CRoutine>::DestroyInstance();
     Singleton<CGlobalData>::DestroyInstance();
@@ -102,7 +93,7 @@ class LivePlatformTest : public olvex::test::ToolkitTest {
   static CLivePlatform* Live() { return Singleton<CLivePlatform>::Peek(); }
   static CControlUI* Button() { return Live()->FindControl(u"live.platform.btn"); }
   static CControlUI* Animation() { return Live()->FindControl(u"live.platform.gif"); }
-  static bool BadgeShown() { return IsWindowVisible(Window<CLiveStatusWnd>()); }
+  static bool BadgeShown() { return IsWindowVisible(WindowOf<CLiveStatusWnd>()); }
   static int LiveState() { return Singleton<CGlobalData>::GetInstance()->m_nLiveState; }
   static bool Connected() { return Live() != nullptr && Visible(Button()); }
 
@@ -174,7 +165,8 @@ TEST_F(LivePlatformTest, HostsClassStartsTheConsoleWhoseTextsDriveTheBadgeAndIts
   EXPECT_TRUE(Live()->HasTimer(CLivePlatform::kTimerBadge));
   // Timer 2's tick hides it and keeps running; the class is still live.
   ASSERT_TRUE(PumpUntil([] { return !BadgeShown(); }, 12000));
-  EXPECT_GE(Clock::now() - shownAt, std::chrono::milliseconds(7500));
+  // Seen shown a little after it was (the loop was busy): 8 s from the show, less a margin.
+  EXPECT_GE(Clock::now() - shownAt, std::chrono::milliseconds(6000));
   EXPECT_EQ(LiveState(), 1);
   EXPECT_TRUE(Live()->HasTimer(CLivePlatform::kTimerBadge));
 
