@@ -1,21 +1,22 @@
 #include "chat/ChatBubbleUI.h"
 
-#include "app/Log.h"
-#include "chat/ChatEditSeam.h"
+#include "app/PathUtil.h"
+#include "chat/FaceCallback.h"
+#include "chat/RichEditUtil.h"
 
 using namespace platform;
 
 namespace {
 
-constexpr COLOR kNameColor = 0xFF32C27C;  // the green of the program's buttons
-constexpr COLOR kTextColor = 0xFFFFFFFF;
+constexpr COLORREF kNameColor = 0x7CC232;  // the green of the program's buttons (a Windows colour value)
+constexpr COLORREF kTextColor = 0xFFFFFF;
 constexpr int kFaceSize = 24;
 constexpr int kNameGapIndentTwips = 100;
 
 }  // namespace
 
-CChatBubbleUI::CChatBubbleUI(std::u16string shownName, BubbleLayout layout)
-    : m_strName(std::move(shownName)), m_layout(std::move(layout)) {
+CChatBubbleUI::CChatBubbleUI(HWND host, std::u16string shownName, BubbleLayout layout)
+    : m_hHost(host), m_strName(std::move(shownName)), m_layout(std::move(layout)) {
   ApplyAttributeList(u"inset=\"10,8,10,8\" bkimage=\"file='image\\black.png' fade='128'\" borderround=\"4,4\"");
   SetFixedHeight(m_layout.fixedHeight);
   if (m_layout.fixedWidth > 0) SetFixedWidth(m_layout.fixedWidth);
@@ -26,14 +27,17 @@ CRichEditUI* CChatBubbleUI::Edit() {
   m_pEdit = new CRichEditUI;
   m_pEdit->ApplyAttributeList(u"textcolor=\"0xffffffff\" readonly=\"true\" font=\"0\" vscrollbar=\"false\"");
   Add(m_pEdit);
-  m_pEdit->SetSel(-1, -1);
-  ChatEdit_InsertRun(m_pEdit, m_strName, kNameColor, 0);
-  ChatEdit_InsertRun(m_pEdit, u"  ", kNameColor, kNameGapIndentTwips);
+  InstallFaceCallback(m_pEdit, m_hHost);  // without it the bubble still shows its faces
+  ITextServices* ts = m_pEdit->GetTextServices();
+  ITextHost* host = m_pEdit->GetTextHost();
+  RichEdit_SetSel(ts, -1, -1);
+  RichEdit_InsertText(ts, m_strName, kNameColor, 0);
+  RichEdit_InsertText(ts, u"  ", kNameColor, kNameGapIndentTwips);
   for (const BubblePiece& piece : m_layout.pieces) {
-    if (piece.isFace) ChatEdit_InsertFace(m_pEdit, piece.face, kFaceSize);
-    else ChatEdit_InsertRun(m_pEdit, piece.text, kTextColor, 0);
+    if (piece.isFace) RichEdit_InsertFace(ts, host, GetEmojiDir() + piece.face.file, piece.face.faceId, piece.face.imageIndex, kFaceSize);
+    else RichEdit_InsertText(ts, piece.text, kTextColor, 0);
   }
-  m_pEdit->SetSel(0, 0);  // a bubble that wraps more than measured shows its start, the name
+  RichEdit_SetSel(ts, 0, 0);  // a bubble that wraps more than measured shows its start, the name
   m_layout.pieces.clear();  // in the edit now
   return m_pEdit;
 }

@@ -13,7 +13,8 @@
 
 class CChatBubbleUI : public platform::CVerticalLayoutUI {
  public:
-  CChatBubbleUI(std::u16string shownName, BubbleLayout layout);
+  // `host`: the pane's window, the host of the edit's face callback.
+  CChatBubbleUI(platform::HWND host, std::u16string shownName, BubbleLayout layout);
 
   // The bubble's edit, made and filled now if it was not yet.
   platform::CRichEditUI* Edit();
@@ -23,6 +24,7 @@ class CChatBubbleUI : public platform::CVerticalLayoutUI {
   void SetPos(platform::RECT rc) override;
 
  private:
+  platform::HWND m_hHost;
   std::u16string m_strName;
   BubbleLayout m_layout;
   platform::CRichEditUI* m_pEdit = nullptr;

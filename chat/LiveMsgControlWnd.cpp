@@ -4,13 +4,16 @@
 #include "app/Log.h"
 #include "app/MessageNumbers.h"
 #include "app/TextUtil.h"
-#include "chat/ChatEditSeam.h"
+#include "app/PathUtil.h"
+#include "chat/FaceCallback.h"
+#include "chat/RichEditUtil.h"
 #include "chat/ChatMessages.h"
 #include "chat/EmojiWnd.h"
 #include "chat/FaceCode.h"
 #include "chat/LiveMsgWnd.h"
 #include "chat/MenuWnd.h"
 #include "chat/TIM.h"
+#include "sdk/face/FaceControl.h"
 #include "platform/toolkit/Clipboard.h"
 #include "platform/toolkit/OptionUI.h"
 #include "platform/toolkit/WindowFunctions.h"
@@ -20,7 +23,7 @@ using namespace platform;
 namespace {
 
 constexpr const char* kSource = "LiveMsgControlWnd";
-constexpr COLOR kTextColor = 0xFFFFFFFF;
+constexpr COLORREF kTextColor = 0xFFFFFF;
 constexpr int kTypedFaceSize = 24;
 constexpr int kEmojiPanelWidth = 160;
 constexpr int kEmojiPanelHeight = 32;
@@ -33,6 +36,10 @@ static_assert(MessageNumbersDistinct({WM_FACE_SEL, WM_SEND_MSG_RESULT, WM_MENU_C
 
 void CLiveMsgControlWnd::InitWindow() {
   m_pSendEdit = FindControlAs<CRichEditUI>(u"send.richedit");
+  if (m_pSendEdit != nullptr) {
+    const long hr = InstallFaceCallback(m_pSendEdit, GetHWND());
+    if (hr != 0) WriteLog(kLogModule, kSource, __LINE__, 2, "CLiveMsgControlWnd::InitWindow, error for hr = %d", static_cast<int>(hr));
+  }
   m_pShowSendHorz = FindControlAs<CHorizontalLayoutUI>(u"show.send.msg.horz");
   m_pHideSendHorz = FindControlAs<CHorizontalLayoutUI>(u"hide.send.msg.horz");
   // A new class starts with nothing on its way.
@@ -94,6 +101,7 @@ void CLiveMsgControlWnd::Notify(TNotifyUI& msg) {
       if (m_pHideSendHorz) m_pHideSendHorz->SetVisible(!m_bShowSendHorzSaved);
     }
   } else if (msg.sType == kNotifyTextChanged && msg.pSender == m_pSendEdit && m_pSendEdit != nullptr) {
+    if (m_bRelayingOut) return;  // our own insertion
     if (m_bSkipTextChanged) {
       m_bSkipTextChanged = false;
       return;
@@ -108,8 +116,11 @@ void CLiveMsgControlWnd::Notify(TNotifyUI& msg) {
 
 void CLiveMsgControlWnd::RelayoutEdit() {
   if (m_bRelayingOut || m_pSendEdit == nullptr) return;
+  ITextServices* ts = m_pSendEdit->GetTextServices();
+  ITextHost* host = m_pSendEdit->GetTextHost();
+  if (ts == nullptr) return;
   m_bRelayingOut = true;
-  std::u16string text = ChatEdit_GetMessageText(m_pSendEdit);
+  std::u16string text = RichEdit_GetText(ts);
   m_pSendEdit->SetText(u"", false);
   if (!text.empty()) {
     for (char16_t& c : text)
@@ -117,20 +128,30 @@ void CLiveMsgControlWnd::RelayoutEdit() {
     const CGlobalData* g = Singleton<CGlobalData>::GetInstance();
     size_t done = 0;
     for (const FaceCodeMatch& m : FindFaceCodes(text)) {
-      if (m.pos > done) ChatEdit_InsertTagged(m_pSendEdit, text.substr(done, m.pos - done), kTextColor);
+      if (m.pos > done) RichEdit_InsertTaggedText(ts, host, text.substr(done, m.pos - done), kTextColor);
       const std::u16string code = text.substr(m.pos, m.len);
       EmojiInfo face;
-      if (g->FindEmojiByCode(code, face)) ChatEdit_InsertFace(m_pSendEdit, face, kTypedFaceSize);
-      else ChatEdit_InsertRun(m_pSendEdit, code, kTextColor, 0);
+      if (g->FindEmojiByCode(code, face)) {
+        RichEdit_InsertFace(ts, host, GetEmojiDir() + face.file, face.faceId, face.imageIndex, kTypedFaceSize);
+      } else {
+        RichEdit_InsertText(ts, code, kTextColor, 0);
+      }
       done = m.pos + m.len;
     }
-    if (done < text.size()) ChatEdit_InsertTagged(m_pSendEdit, text.substr(done), kTextColor);
+    if (done < text.size()) RichEdit_InsertTaggedText(ts, host, text.substr(done), kTextColor);
   }
   m_bRelayingOut = false;
 }
 
 LRESULT CLiveMsgControlWnd::HandleMessage(Message& msg) {
-  if (msg.id == WM_RBUTTONDOWN) {
+  if (msg.id == WM_NOTIFY && m_pSendEdit != nullptr && msg.lParam != 0) {
+    const auto* paste = reinterpret_cast<const face::FacePasteNotify*>(msg.lParam);
+    if (paste->hdr.code == face::kFacePasteCode &&
+        paste->hdr.idFrom == reinterpret_cast<std::uintptr_t>(m_pSendEdit->GetTextServices()) && paste->text != nullptr) {
+      m_bSkipTextChanged = true;
+      InsertTaggedText(m_pSendEdit, paste->text);
+    }
+  } else if (msg.id == WM_RBUTTONDOWN) {
     const LRESULT r = WindowImplBase::HandleMessage(msg);
     ShowContextMenu(POINT{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)});
     return r;
@@ -147,10 +168,13 @@ LRESULT CLiveMsgControlWnd::HandleCustomMessage(Message& msg, bool& handled) {
       WriteLog(kLogModule, kSource, __LINE__, 4, "CLiveMsgControlWnd::HandleCustomMessage, WM_FACE_SEL faceid = %d", faceId);
       EmojiInfo face;
       if (!Singleton<CGlobalData>::GetInstance()->FindEmojiByFaceId(faceId, face) || m_pSendEdit == nullptr) return 0;
+      ITextServices* ts = m_pSendEdit->GetTextServices();
+      ITextHost* host = m_pSendEdit->GetTextHost();
       WriteLog(kLogModule, kSource, __LINE__, 4,
                "CLiveMsgControlWnd::HandleCustomMessage, WM_FACE_SEL pTextServices = %p, pTextHost = %p",
-               static_cast<void*>(m_pSendEdit), static_cast<void*>(m_pSendEdit));
-      const bool inserted = ChatEdit_InsertFace(m_pSendEdit, face, kTypedFaceSize);
+               static_cast<void*>(ts), static_cast<void*>(host));
+      if (ts == nullptr || host == nullptr) return 0;
+      const bool inserted = RichEdit_InsertFace(ts, host, GetEmojiDir() + face.file, face.faceId, face.imageIndex, kTypedFaceSize);
       WriteLog(kLogModule, kSource, __LINE__, 4, "CLiveMsgControlWnd::HandleCustomMessage, WM_FACE_SEL faceid = %d, bRet = %d",
                faceId, inserted ? 1 : 0);
       m_pSendEdit->SetFocus();
@@ -170,7 +194,7 @@ LRESULT CLiveMsgControlWnd::HandleCustomMessage(Message& msg, bool& handled) {
       return 0;
     case WM_MENU_PASTE:
       handled = true;
-      if (edit != nullptr && edit == m_pSendEdit) edit->Paste();
+      if (edit != nullptr && edit == m_pSendEdit) edit->Paste();  // as EM_PASTESPECIAL: through the face callback
       return 0;
     default:
       return WindowImplBase::HandleCustomMessage(msg, handled);
@@ -179,7 +203,9 @@ LRESULT CLiveMsgControlWnd::HandleCustomMessage(Message& msg, bool& handled) {
 
 void CLiveMsgControlWnd::SendMsg() {
   if (m_pSendEdit == nullptr) return;
-  const std::u16string text = ChatEdit_GetMessageText(m_pSendEdit);
+  ITextServices* ts = m_pSendEdit->GetTextServices();
+  if (ts == nullptr) return;
+  const std::u16string text = RichEdit_GetText(ts);
   if (text.empty() || m_bSending) return;
   m_strLastMsg = text;
   m_bSending = true;
@@ -204,14 +230,20 @@ void CLiveMsgControlWnd::FinishSend(int code, unsigned sendNumber) {
   m_bSending = false;
   if (code != 0) return;  // the text stays in the edit, to be sent again
   // What was typed while the send was on its way stays.
-  if (m_pSendEdit != nullptr && ChatEdit_GetMessageText(m_pSendEdit) == m_strLastMsg) m_pSendEdit->SetText(u"", false);
+  if (m_pSendEdit != nullptr && m_pSendEdit->GetTextServices() != nullptr &&
+      RichEdit_GetText(m_pSendEdit->GetTextServices()) == m_strLastMsg)
+    m_pSendEdit->SetText(u"", false);
   if (CLiveMsgWnd* pane = Singleton<CLiveMsgWnd>::Peek(); pane != nullptr && IsWindow(pane->GetHWND()))
     pane->AddMsg(Singleton<CGlobalData>::GetInstance()->m_strNickName, m_strLastMsg);
 }
 
 void CLiveMsgControlWnd::InsertTaggedText(CRichEditUI* edit, const std::u16string& text) {
-  if (edit == nullptr || text.empty()) return;
-  ChatEdit_InsertTagged(edit, text, kTextColor);
+  if (edit == nullptr || text.empty() || edit->GetTextServices() == nullptr) return;
+  // The paste's own changes start no re-layout (that would turn its faces to the typed size).
+  const bool wasRelayingOut = m_bRelayingOut;
+  m_bRelayingOut = true;
+  RichEdit_InsertTaggedText(edit->GetTextServices(), edit->GetTextHost(), text, kTextColor);
+  m_bRelayingOut = wasRelayingOut;
 }
 
 void CLiveMsgControlWnd::ShowContextMenu(POINT pt) {

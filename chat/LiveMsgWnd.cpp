@@ -162,7 +162,7 @@ void CLiveMsgWnd::AddMsg(const std::u16string& name, const std::u16string& text)
   in.findFace = [g](const std::u16string& code, EmojiInfo& out) { return g->FindEmojiByCode(code, out); };
   BubbleLayout layout = LayOutBubbleText(text, in);
   m_nTotalHeight += layout.fixedHeight;
-  m_pMsgWndLayout->Add(new CChatBubbleUI(shownName, std::move(layout)));
+  m_pMsgWndLayout->Add(new CChatBubbleUI(GetHWND(), shownName, std::move(layout)));
 
   const int n = m_pMsgWndLayout->GetCount();
   if (m_nTotalHeight + 6 * (n - 2) > client.Height()) {

@@ -21,6 +21,7 @@
 #include "chat/LiveMsgWnd.h"
 #include "net/Messages.h"
 #include "platform/toolkit/Application.h"
+#include "platform/toolkit/ClassRegistry.h"
 #include "platform/toolkit/WindowFunctions.h"
 #include "platform/toolkit/WindowRegistry.h"
 #include "platform/toolkit/internal/NativeWindows.h"
@@ -150,6 +151,9 @@ int main(int argc, char** argv) {
   }
   platform::Application::EnsureForTests();
   platform::Application::SetResourcePath(Utf8ToWide(OLVEX_SOURCE_DIR "/skin"));
+  // The face control, as start-up registers it.
+  platform::RegisterModule("GifSmiley.so");
+  platform::RegisterModule("ImageOleCtrl.so");
   if (mode == "history") return History(n);
   if (mode == "live") return Live(n);
   return 2;

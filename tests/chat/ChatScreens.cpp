@@ -10,12 +10,14 @@
 #include <filesystem>
 #include <optional>
 
+#include "app/PathUtil.h"
 #include "app/TextUtil.h"
 #include "chat/ChatBubbleUI.h"
 #include "chat/EmojiWnd.h"
 #include "chat/LiveMsgControlWnd.h"
 #include "chat/LiveMsgWnd.h"
 #include "platform/toolkit/Application.h"
+#include "platform/toolkit/ClassRegistry.h"
 #include "platform/toolkit/ContainerUI.h"
 #include "platform/toolkit/ForeignWindow.h"
 #include "platform/toolkit/WindowFunctions.h"
@@ -49,8 +51,19 @@ RECT Union(RECT a, RECT b) {
 int main(int argc, char** argv) {
   const std::optional<fs::path> folder = lobby_test::StartScreens(argc, argv);
   if (!folder) return 2;
+  // The faces the build drew beside the executable, in the program's folder of this run.
+  {
+    std::error_code ec;
+    const fs::path built = fs::read_symlink("/proc/self/exe", ec).parent_path() / "skin" / "image" / "emoji";
+    const fs::path emoji = WideToUtf8(GetEmojiDir());
+    fs::create_directories(emoji, ec);
+    fs::copy(built, emoji, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+  }
   Application app(argc, argv);
   Application::SetResourcePath(Utf8ToWide(olvex::test::SourcePath("skin")));
+  // The face control, as start-up registers it.
+  platform::RegisterModule("GifSmiley.so");
+  platform::RegisterModule("ImageOleCtrl.so");
   auto* meeting = new MeetingPicture;
   meeting->setGeometry(100, 100, 900, 600);
   const HWND hMeeting = RegisterForeignWindow(meeting, u"ZPPlistWndClass", u"Olvex 云课堂");
@@ -68,7 +81,7 @@ int main(int argc, char** argv) {
   pane->AddMsg(u"张同学", u"[偷笑][微笑]好");
   pane->AddMsg(u"一位名字非常非常长的同学来自第二校区", u"请问老师，单调递增和单调递减的区间在端点处应该写成开区间还是闭区间？两种写法都可以吗？");
   pane->AddMsg(u"王老师", u"都可以，端点不影响单调性。/ 记住定义就好");
-  pane->AddMsg(u"赵同学", u"收到[abc]");
+  pane->AddMsg(u"赵同学", u"收到[abc][微笑][偷笑]");
   if (CRichEditUI* edit = bar->SendEdit()) olvex::test::Type(edit, u"我也有个问题[微笑]");
   lobby_test::Settle();
   int failures = 0;

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTextEdit>
 
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "app/GlobalData.h"
 #include "app/TextUtil.h"
 #include "chat/ChatBubbleUI.h"
+#include "chat/RichEditUtil.h"
 #include "chat/ChatMessages.h"
 #include "chat/EmojiWnd.h"
 #include "chat/LiveMsgControlWnd.h"
@@ -24,6 +26,8 @@
 #include "net/ThreadPool.h"
 #include "platform/os/Network.h"
 #include "platform/toolkit/ButtonUI.h"
+#include "platform/toolkit/ClassRegistry.h"
+#include "sdk/face/FaceTestHooks.h"
 #include "platform/toolkit/OptionUI.h"
 #include "platform/toolkit/WindowFunctions.h"
 #include "platform/toolkit/internal/ControlWidget.h"
@@ -56,10 +60,25 @@ QWidget* Editor(CControlUI* edit) {
 
 void RightClick(QWidget* w, QPoint at) { QTest::mouseClick(w, Qt::RightButton, Qt::NoModifier, at); }
 
+std::string ExeDir() {
+  std::error_code ec;
+  return std::filesystem::read_symlink("/proc/self/exe", ec).parent_path().string() + "/";
+}
+
+// The message text of an edit (faces as their codes).
+std::u16string MessageText(CRichEditUI* edit) { return RichEdit_GetText(edit->GetTextServices()); }
+
 class ChatWindowsTest : public lobby_test::LoggedInTest {
  protected:
+  static void SetUpTestSuite() {
+    olvex::test::SetUpToolkit();
+    ASSERT_EQ(RegisterModule("GifSmiley.so"), kOk);
+    ASSERT_EQ(RegisterModule("ImageOleCtrl.so"), kOk);
+  }
   void SetUp() override {
     LoggedInTest::SetUp();
+    hooks_ = face::test::LoadHooks(ExeDir() + "GifSmiley.so");
+    ASSERT_NE(hooks_.calls, nullptr);
     CGlobalData* g = Singleton<CGlobalData>::GetInstance();
     g->m_strImGroupId = kGroup;
     g->m_bShowMsgBar = true;
@@ -92,13 +111,12 @@ class ChatWindowsTest : public lobby_test::LoggedInTest {
     Pump();
   }
 
-  void TypeKeys(const QString& keys) {
-    QWidget* editor = Editor(bar_->SendEdit());
-    editor->setFocus();
-    QTest::keyClicks(editor, keys);
+  void TypeKeys(const std::u16string& keys) {
+    olvex::test::TypeMore(bar_->SendEdit(), keys);
     Pump();
   }
 
+  face::test::Hooks hooks_;
   CLiveMsgWnd* pane_ = nullptr;
   CLiveMsgControlWnd* bar_ = nullptr;
   std::vector<std::u16string> sent_;
@@ -186,14 +204,14 @@ TEST_F(ChatWindowsTest, ARightClickOnABubbleOpensTheMenuAndOutsideOpensNone) {
 
 TEST_F(ChatWindowsTest, EnterSendsOnceAndTheOwnBubbleFollowsTheAnswer) {
   Singleton<CGlobalData>::GetInstance()->m_strNickName = u"张同学";
-  TypeKeys("a/b");
+  TypeKeys(u"a/b");
   EXPECT_EQ(bar_->SendEdit()->GetText(), u"a/b");  // one slash in the edit
   olvex::test::PressKey(bar_->SendEdit(), Qt::Key_Return);
   olvex::test::PressKey(bar_->SendEdit(), Qt::Key_Return);
   olvex::test::Click(bar_->FindControl(u"send.btn"));
   EXPECT_EQ(sent_, (std::vector<std::u16string>{u"a//b"}));
   EXPECT_TRUE(bar_->IsSending());
-  TypeKeys("c");  // typed while the send is on its way
+  TypeKeys(u"c");  // typed while the send is on its way
   Answer(0);
   EXPECT_FALSE(bar_->IsSending());
   EXPECT_EQ(bar_->SendEdit()->GetText(), u"a/bc");  // kept: not what was sent
@@ -232,6 +250,43 @@ TEST_F(ChatWindowsTest, AFailedSendKeepsTheTextForAnotherTry) {
   EXPECT_EQ(pane_->MsgLayout()->GetCount(), 0);
 }
 
+TEST_F(ChatWindowsTest, ATypedFaceCodeBecomesAFaceWhenItsBracketCloses) {
+  TypeKeys(u"hi[微笑");
+  EXPECT_EQ(bar_->SendEdit()->GetObjectCount(), 0);
+  hooks_.clearCalls();
+  TypeKeys(u"]");
+  EXPECT_EQ(bar_->SendEdit()->GetObjectCount(), 1);
+  EXPECT_EQ(MessageText(bar_->SendEdit()), u"hi[微笑]");
+  EXPECT_NE(std::string(hooks_.calls()).find("SetSize(0,24)"), std::string::npos);
+  TypeKeys(u"[微笑1][abcd]a/b");  // no face codes: text, and one slash
+  EXPECT_EQ(bar_->SendEdit()->GetObjectCount(), 1);
+  EXPECT_EQ(MessageText(bar_->SendEdit()), u"hi[微笑][微笑1][abcd]a//b");
+  olvex::test::PressKey(bar_->SendEdit(), Qt::Key_Return);
+  EXPECT_EQ(sent_, (std::vector<std::u16string>{u"hi[微笑][微笑1][abcd]a//b"}));
+  Answer(0);
+  ASSERT_EQ(pane_->MsgLayout()->GetCount(), 1);
+  EXPECT_EQ(BubbleEdit(pane_, 0)->GetObjectCount(), 1);  // the own bubble draws the face too
+}
+
+TEST_F(ChatWindowsTest, APasteIsReadAsTaggedTextWithFacesAtSize40) {
+  QApplication::clipboard()->setText(QString::fromUtf8("x/f[\"3\"]y"));
+  hooks_.clearCalls();
+  QWidget* editor = Editor(bar_->SendEdit());
+  editor->setFocus();
+  QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+  Pump();
+  EmojiInfo face;
+  ASSERT_TRUE(Singleton<CGlobalData>::GetInstance()->FindEmojiByFaceId(3, face));
+  EXPECT_EQ(MessageText(bar_->SendEdit()), u"x" + face.code + u"y");
+  EXPECT_EQ(bar_->SendEdit()->GetObjectCount(), 1);
+  EXPECT_NE(std::string(hooks_.calls()).find("SetSize(0,40)"), std::string::npos);
+  // The next change lays nothing out again: the face keeps its size.
+  hooks_.clearCalls();
+  TypeKeys(u"z");
+  EXPECT_EQ(std::string(hooks_.calls()).find("SetSize(0,24)"), std::string::npos);
+  EXPECT_EQ(bar_->SendEdit()->GetObjectCount(), 1);
+}
+
 TEST_F(ChatWindowsTest, TheEmojiPanelPostsTheFaceAndHides) {
   olvex::test::Click(bar_->FindControl(u"emoji.btn"));
   Pump();
@@ -260,7 +315,8 @@ TEST_F(ChatWindowsTest, TheEmojiPanelPostsTheFaceAndHides) {
   ASSERT_TRUE(olvex::test::Click(panel->FindControl(u"12")));
   Pump();
   EXPECT_FALSE(IsWindowVisible(panel->GetHWND()));
-  EXPECT_EQ(bar_->SendEdit()->GetText(), face.code);
+  EXPECT_EQ(bar_->SendEdit()->GetObjectCount(), 1);
+  EXPECT_EQ(MessageText(bar_->SendEdit()), face.code);
 
   // Opened again, a press anywhere else hides it.
   olvex::test::Click(bar_->FindControl(u"emoji.btn"));

@@ -63,6 +63,14 @@ bool Type(platform::CControlUI* control, const std::u16string& text) {
   return true;
 }
 
+bool TypeMore(platform::CControlUI* control, const std::u16string& text) {
+  if (!CanTakeInput(control) || control->widget() == nullptr) return false;
+  QWidget* target = KeyTarget(control);
+  target->setFocus(Qt::MouseFocusReason);
+  TypeKeys(target, QString::fromStdU16String(text));
+  return true;
+}
+
 bool PressKey(platform::CControlUI* control, Qt::Key key) {
   if (!CanTakeInput(control) || control->widget() == nullptr) return false;
   QTest::keyClick(KeyTarget(control), key);

@@ -24,6 +24,10 @@ bool Click(platform::CControlUI* control);
 // event per character (an empty text: the Delete key). True on the same terms as Click.
 bool Type(platform::CControlUI* control, const std::u16string& text);
 
+// Types `text` at the caret, one key event per character, as Type does but keeping what the
+// edit holds. True on the same terms as Click.
+bool TypeMore(platform::CControlUI* control, const std::u16string& text);
+
 // One key press and release (Return, Escape, Tab...) to the control's editor, or to the control.
 bool PressKey(platform::CControlUI* control, Qt::Key key);
 
