@@ -34,8 +34,10 @@ CRichEditUI* CChatBubbleUI::Edit() {
   RichEdit_InsertText(ts, m_strName, kNameColor, 0);
   RichEdit_InsertText(ts, u"  ", kNameColor, kNameGapIndentTwips);
   for (const BubblePiece& piece : m_layout.pieces) {
-    if (piece.isFace) RichEdit_InsertFace(ts, host, GetEmojiDir() + piece.face.file, piece.face.faceId, piece.face.imageIndex, kFaceSize);
-    else RichEdit_InsertText(ts, piece.text, kTextColor, 0);
+    // A face that cannot be drawn (its picture missing) shows its code.
+    if (!piece.isFace) RichEdit_InsertText(ts, piece.text, kTextColor, 0);
+    else if (!RichEdit_InsertFace(ts, host, GetEmojiDir() + piece.face.file, piece.face.faceId, piece.face.imageIndex, kFaceSize))
+      RichEdit_InsertText(ts, piece.face.code, kTextColor, 0);
   }
   RichEdit_SetSel(ts, 0, 0);  // a bubble that wraps more than measured shows its start, the name
   m_layout.pieces.clear();  // in the edit now

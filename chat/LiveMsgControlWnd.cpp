@@ -131,9 +131,9 @@ void CLiveMsgControlWnd::RelayoutEdit() {
       if (m.pos > done) RichEdit_InsertTaggedText(ts, host, text.substr(done, m.pos - done), kTextColor);
       const std::u16string code = text.substr(m.pos, m.len);
       EmojiInfo face;
-      if (g->FindEmojiByCode(code, face)) {
-        RichEdit_InsertFace(ts, host, GetEmojiDir() + face.file, face.faceId, face.imageIndex, kTypedFaceSize);
-      } else {
+      // A face that cannot be drawn (its picture missing) stays as its code: nothing typed is lost.
+      if (!g->FindEmojiByCode(code, face) ||
+          !RichEdit_InsertFace(ts, host, GetEmojiDir() + face.file, face.faceId, face.imageIndex, kTypedFaceSize)) {
         RichEdit_InsertText(ts, code, kTextColor, 0);
       }
       done = m.pos + m.len;
