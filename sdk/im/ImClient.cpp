@@ -393,6 +393,8 @@ bool ImClient::Connect() {
   mosq_ = mosquitto_new(clientId.c_str(), true, this);
   if (mosq_ == nullptr) return false;
   mosquitto_int_option(mosq_, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V5);
+  // Chat messages are small and answered at once: no waiting to fill a segment.
+  mosquitto_int_option(mosq_, MOSQ_OPT_TCP_NODELAY, 1);
   mosquitto_username_pw_set(mosq_, userId_.c_str(), userSig_.c_str());
   mosquitto_connect_v5_callback_set(mosq_, &ImClient::OnConnect);
   mosquitto_disconnect_v5_callback_set(mosq_, &ImClient::OnDisconnect);

@@ -96,6 +96,7 @@ def main():
             # A class's burst reaches a slower member whole: the default keeps only 1,000
             # messages queued per client and drops the rest.
             "max_queued_messages 100000",
+            "set_tcp_nodelay true",  # small messages go out at once
             "log_dest stderr",
             "log_type error",
             "log_type warning",

@@ -471,7 +471,8 @@ class Backend:
             items.append({"groupId": group, "id": 90001 + n, "fromAccount": "u-9%05d" % n,
                           "nickName": "同学%d" % (n + 1), "msgTime": base + n * 1000,
                           "elems": [["text", "第 %d 条消息" % (n + 1)]]})
-        items.sort(key=lambda m: m["msgTime"], reverse=True)
+        # Newest first; messages of one millisecond in the order they came.
+        items.sort(key=lambda m: (m["msgTime"], m["id"]), reverse=True)
         return items
 
 
