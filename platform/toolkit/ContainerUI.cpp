@@ -38,7 +38,7 @@ bool CContainerUI::AddAt(CControlUI* control, int index) {
   if (control->widget() != nullptr) {
     if (control->widget()->parentWidget() != widget()) control->widget()->setParent(widget());
     control->SyncWidgetVisibility();
-    if (bar_ != nullptr) bar_->raise();
+    RaiseScrollBar();
   }
   NeedUpdate();
   return true;
@@ -233,6 +233,11 @@ void CContainerUI::SetPos(RECT rc) {
   dirtyChildren_.clear();
 }
 
+void CContainerUI::RaiseScrollBar() {
+  // Raising goes over every sibling: only when something came above the bar.
+  if (bar_ != nullptr && widget() != nullptr && widget()->children().last() != bar_) bar_->raise();
+}
+
 void CContainerUI::UpdateScrollBar(RECT inner) {
   if (bar_ == nullptr) return;
   int range = std::max(0, contentHeight_ - inner.Height());
@@ -248,7 +253,7 @@ void CContainerUI::UpdateScrollBar(RECT inner) {
   bar_->setSingleStep(LineStep());
   bar_->setValue(scrollPos_);
   bar_->show();
-  bar_->raise();
+  RaiseScrollBar();
 }
 
 }  // namespace platform

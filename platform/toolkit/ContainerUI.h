@@ -72,6 +72,7 @@ class CContainerUI : public CControlUI {
 
  private:
   void UpdateScrollBar(RECT inner);
+  void RaiseScrollBar();
   int LineStep() const;
   std::vector<CControlUI*> items_;
   unsigned structureVersion_ = 0;
