@@ -31,6 +31,7 @@ def benchmarks(build):
         ("class list", [sys.executable, os.path.join(HERE, "classlist", "class_list_bench.py"), build]),
         ("update", [sys.executable, os.path.join(HERE, "update", "update_bench.py"), build]),
         ("meeting window hook", [os.path.join(bindir, "bench_meeting_hook"), str(pairs.PAIRS)]),
+        ("live console channel", [os.path.join(bindir, "bench_live"), str(pairs.PAIRS)]),
         ("chat", [sys.executable, os.path.join(HERE, "chat", "chat_bench.py"), build]),
         ("IM messages", [sys.executable, os.path.join(HERE, "im", "im_bench.py"), build]),
         ("start-up", ["dbus-run-session", "--", sys.executable, os.path.join(HERE, "startup", "startup_bench.py"),
