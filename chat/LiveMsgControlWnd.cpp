@@ -175,6 +175,7 @@ LRESULT CLiveMsgControlWnd::HandleCustomMessage(Message& msg, bool& handled) {
                static_cast<void*>(ts), static_cast<void*>(host));
       if (ts == nullptr || host == nullptr) return 0;
       const bool inserted = RichEdit_InsertFace(ts, host, GetEmojiDir() + face.file, face.faceId, face.imageIndex, kTypedFaceSize);
+      if (!inserted) RichEdit_InsertText(ts, face.code, kTextColor, 0);  // its picture missing: the code
       WriteLog(kLogModule, kSource, __LINE__, 4, "CLiveMsgControlWnd::HandleCustomMessage, WM_FACE_SEL faceid = %d, bRet = %d",
                faceId, inserted ? 1 : 0);
       m_pSendEdit->SetFocus();

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/GlobalData.h"
+#include "app/PathUtil.h"
 #include "app/TextUtil.h"
 #include "chat/ChatBubbleUI.h"
 #include "chat/RichEditUtil.h"
@@ -37,6 +38,7 @@
 #include "tests/support/Input.h"
 #include "tests/support/LocalBackend.h"
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/ToolkitFixture.h"
 
 namespace {
@@ -266,6 +268,20 @@ TEST_F(ChatWindowsTest, ATypedFaceCodeBecomesAFaceWhenItsBracketCloses) {
   Answer(0);
   ASSERT_EQ(pane_->MsgLayout()->GetCount(), 1);
   EXPECT_EQ(BubbleEdit(pane_, 0)->GetObjectCount(), 1);  // the own bubble draws the face too
+}
+
+TEST_F(ChatWindowsTest, AFaceWhosePictureIsMissingStaysAsItsCode) {
+  olvex::test::TempDir empty("chat-no-faces");
+  SetModuleDirForTesting(Utf8ToWide(empty.path()));  // no pictures there
+  TypeKeys(u"hi[微笑]");
+  pane_->AddMsg(u"王老师", u"好[微笑]");
+  Pump();
+  SetModuleDirForTesting(u"");
+  ResetPathsForTesting();
+  EXPECT_EQ(bar_->SendEdit()->GetObjectCount(), 0);
+  EXPECT_EQ(MessageText(bar_->SendEdit()), u"hi[微笑]");  // nothing typed is lost
+  EXPECT_EQ(BubbleEdit(pane_, 0)->GetObjectCount(), 0);
+  EXPECT_EQ(BubbleEdit(pane_, 0)->GetText(), u"王老师  好[微笑]");
 }
 
 TEST_F(ChatWindowsTest, APasteIsReadAsTaggedTextWithFacesAtSize40) {
