@@ -5,6 +5,9 @@
 // records the call).
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -18,8 +21,10 @@
 #include "sdk/meeting/SdkTestHooks.h"
 #include "net/HttpUtil.h"
 #include "net/ThreadPool.h"
+#include "platform/os/LiveConsole.h"
 #include "platform/os/Network.h"
 #include "platform/os/OpenUrl.h"
+#include "platform/os/Process.h"
 #include "platform/toolkit/Application.h"
 #include "platform/toolkit/MessageBox.h"
 #include "platform/toolkit/WindowFunctions.h"
@@ -28,6 +33,7 @@
 #include "tests/support/Files.h"
 #include "tests/support/Input.h"
 #include "tests/support/LocalBackend.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ToolkitFixture.h"
 
@@ -390,6 +396,57 @@ TEST_F(MeetingList, ALogoutThatDoesNotAnswerEndsTheProgramAfterASecond) {
   PumpFor(700);
   EXPECT_NE(Singleton<CMeetingListWnd>::Peek(), nullptr);
   ASSERT_TRUE(PumpUntil([] { return Singleton<CMeetingListWnd>::Peek() == nullptr; }, 1500));
+}
+
+// A console of this user (a copy under a name of this test's own, in a runtime folder of its own)
+// started outside the class: ended when a class starts and at the logout.
+class LiveConsoleOfTheUser {
+ public:
+  LiveConsoleOfTheUser() {
+    std::filesystem::copy_file(OLVEX_LIVE_CONSOLE, dir_ / name_);
+    os::SetLiveConsoleExecutableForTesting(name_);
+  }
+  ~LiveConsoleOfTheUser() {
+    while (os::KillLiveConsole()) os::WaitForLiveConsoleToEnd(2000);
+    os::SetLiveConsoleExecutableForTesting("");
+  }
+  // Starts one and waits for it to run; its pid.
+  pid_t Start() {
+    const pid_t pid = os::SpawnProcess(dir_ / name_, {"--ipcName", "ipc://" + dir_ / "console.ipc"});
+    if (pid > 0) PumpUntil([] { return os::IsLiveConsoleRunning(); }, 10000);
+    return pid;
+  }
+  // True when it ended by a signal within a few seconds.
+  static bool Killed(pid_t pid) {
+    const auto status = os::WaitForChild(pid, 5000);
+    return status && WIFSIGNALED(*status);
+  }
+
+ private:
+  olvex::test::TempDir dir_{"class_list_console"};
+  olvex::test::ScopedEnv runtime_{"XDG_RUNTIME_DIR", dir_.path()};
+  olvex::test::ScopedEnv asan_{"ASAN_OPTIONS", "detect_leaks=0"};
+  olvex::test::ScopedEnv tsan_{"TSAN_OPTIONS", "report_bugs=0"};
+  std::string name_ = "class-list-console-" + std::to_string(getpid());
+};
+
+TEST_F(MeetingList, ALiveConsoleOfTheUserEndsWhenAClassStartsAndAtTheLogout) {
+  LiveConsoleOfTheUser console;
+  Open(8);
+  const pid_t beforeClass = console.Start();
+  ASSERT_GT(beforeClass, 0);
+  ASSERT_TRUE(os::IsLiveConsoleRunning());
+  ASSERT_TRUE(olvex::test::Click(Find(Key(8123456703) + u"start.meetings.btn")));
+  EXPECT_TRUE(LiveConsoleOfTheUser::Killed(beforeClass));
+  ASSERT_TRUE(PumpUntil([] { return !Logins().empty(); }));
+
+  const pid_t beforeLogout = console.Start();
+  ASSERT_GT(beforeLogout, 0);
+  m_boxes.Queue(IDOK);
+  PostMessage(List()->GetHWND(), WM_CLOSE);
+  ASSERT_TRUE(AwaitBox());
+  EXPECT_TRUE(LiveConsoleOfTheUser::Killed(beforeLogout));
+  ASSERT_TRUE(PumpUntil([] { return Singleton<CMeetingListWnd>::Peek() == nullptr; }, 3000));
 }
 
 TEST_F(MeetingList, CloseButtonDoesNothingWhileTheBackOverlayShows) {
