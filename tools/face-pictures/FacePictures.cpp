@@ -94,7 +94,9 @@ QImage DrawFrame(const QString& glyph, Motion motion, int side, int frame, const
     g.setFont(font);
     g.drawText(QRect(0, 0, big, big), Qt::AlignCenter, glyph);
   }
-  const double s = side * 0.9;
+  // The font's glyphs fill about 70 % of their box: scaled so that a face fills most of the
+  // frame and still keeps inside it as it moves.
+  const double s = side * 1.1;
   p.drawImage(QRectF(-s / 2, -s / 2, s, s), glyphImage);
   p.end();
   return img;
