@@ -135,8 +135,6 @@ std::u16string GetLibDir() {
 
 std::u16string GetEmojiDir() { return GetDataDir() + u"/skin/image/emoji/"; }
 
-std::u16string GetLiveConsoleDir() { return GetLibDir() + u"/obs64/bin/64bit"; }
-
 std::u16string GetUpdatesDir() {
   const std::string base = PrivateFolder(platform::os::GetCacheHomeDir() + kProgramFolderName);
   const std::string obs = base + "/obs-studio";

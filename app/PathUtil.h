@@ -24,8 +24,7 @@ std::u16string GetDataDir();
 std::u16string GetLibDir();
 // GetDataDir() + "/skin/image/emoji/".
 std::u16string GetEmojiDir();
-// The live console's folder: GetLibDir() + "/obs64/bin/64bit".
-std::u16string GetLiveConsoleDir();
+
 
 // The user's own settings folder, $XDG_CONFIG_HOME (or ~/.config) + "/olvex_interact": the
 // settings files live here, not beside the executable, whose folder is shared by every user

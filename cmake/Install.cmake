@@ -17,7 +17,7 @@ foreach(module olvex_imsdk olvex_sdk_meeting face_GifSmiley face_ImageOleCtrl)
   endif()
 endforeach()
 
-# The live console, where the go-live button looks for it (app/PathUtil GetLiveConsoleDir).
+# The live console, where the go-live button looks for it (meeting/LiveConsoleLaunch, under GetLibDir).
 install(TARGETS olvex_live_console RUNTIME DESTINATION ${OLVEX_INSTALL_LIB_DIR}/obs64/bin/64bit)
 
 # Read-only data: the skins with their pictures, and the help file.

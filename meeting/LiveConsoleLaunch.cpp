@@ -66,7 +66,8 @@ LiveConsoleCommand CurrentLiveConsoleCommand(bool showAfterStart) {
 }
 
 pid_t LaunchLiveConsole(const LiveConsoleCommand& command) {
-  const std::string folder = LiveConsoleFolder(WideToUtf8(GetModuleDir()), IsOs64Bit());
+  // Beside the executable in the build folder, under lib/olvex-interact in an installed copy.
+  const std::string folder = LiveConsoleFolder(WideToUtf8(GetLibDir()), IsOs64Bit());
   return platform::os::SpawnProcess(folder + "/" + platform::os::LiveConsoleExecutable(), LiveConsoleArguments(command),
                                     folder);
 }
