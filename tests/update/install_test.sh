@@ -19,6 +19,7 @@ for f in bin/olvex-interact \
          share/olvex-interact/skin/start_wnd.xml \
          share/olvex-interact/skin/update_wnd.xml \
          share/olvex-interact/skin/image/app_icon.png \
+         share/olvex-interact/skin/image/emoji/0.png \
          share/applications/olvex-interact.desktop \
          share/icons/hicolor/16x16/apps/olvex-interact.png \
          share/icons/hicolor/48x48/apps/olvex-interact.png \

@@ -24,6 +24,7 @@ for f in ./usr/bin/olvex-interact \
          ./usr/share/olvex-interact/skin/start_wnd.xml \
          ./usr/share/olvex-interact/skin/update_wnd.xml \
          ./usr/share/olvex-interact/skin/image/app_icon.png \
+         ./usr/share/olvex-interact/skin/image/emoji/0.png \
          ./usr/share/applications/olvex-interact.desktop \
          ./usr/share/icons/hicolor/48x48/apps/olvex-interact.png \
          ./usr/share/icons/hicolor/256x256/apps/olvex-interact.png; do
