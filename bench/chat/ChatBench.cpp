@@ -128,8 +128,15 @@ int Live(int rounds) {
   small->MsgLayout()->EndDown();
   Settle();
   for (int r = 0; r < rounds; ++r) {
-    const double atBig = AddOne(big, r);
-    const double atSmall = AddOne(small, r);
+    // Each goes first in every other round, so neither always finds the caches warm.
+    double atBig = 0, atSmall = 0;
+    if (r % 2 == 0) {
+      atBig = AddOne(big, r);
+      atSmall = AddOne(small, r);
+    } else {
+      atSmall = AddOne(small, r);
+      atBig = AddOne(big, r);
+    }
     std::printf("{\"at_5000_ms\": %.4f, \"at_50_ms\": %.4f}\n", atBig, atSmall);
     Settle();
   }

@@ -76,9 +76,13 @@ const FontSpec& CPaintManagerUI::GetFont(int index) const {
 }
 
 SIZE CPaintManagerUI::MeasureText(std::u16string_view text, int index) const {
-  QFontMetrics fm(ToQFont(GetFont(index)));
-  QString q = ToQt(text);
-  return SIZE{fm.horizontalAdvance(q), fm.height()};
+  // Layouts measure run after run in one font: the metrics are made once per font.
+  const FontSpec& spec = GetFont(index);
+  if (!measureFont_ || !(measureSpec_ == spec)) {
+    measureSpec_ = spec;
+    measureFont_ = std::make_shared<QFontMetrics>(ToQFont(spec));
+  }
+  return SIZE{measureFont_->horizontalAdvance(ToQt(text)), measureFont_->height()};
 }
 
 void CPaintManagerUI::SetDefaultAttributeList(std::u16string className, std::u16string list) {

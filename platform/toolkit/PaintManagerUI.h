@@ -15,6 +15,8 @@
 #include "platform/toolkit/WindowMessage.h"
 #include "platform/toolkit/WindowTypes.h"
 
+class QFontMetrics;
+
 namespace platform {
 
 class CControlUI;
@@ -26,6 +28,7 @@ struct FontSpec {
   bool bold = false;
   bool underline = false;
   bool italic = false;
+  bool operator==(const FontSpec&) const = default;
 };
 
 class CPaintManagerUI {
@@ -108,6 +111,8 @@ class CPaintManagerUI {
   std::vector<std::pair<CControlUI*, std::weak_ptr<bool>>> pendingShows_;  // with their alive tokens
   SIZE client_;
   std::shared_ptr<bool> alive_;
+  mutable FontSpec measureSpec_;                 // the font measureFont_ was made for
+  mutable std::shared_ptr<QFontMetrics> measureFont_;
 };
 
 }  // namespace platform
