@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package as scripts/package.sh makes it (a build for users in build/package), signed
 # with a key made here: its contents (dpkg-deb -c), its fields, its signature, the desktop
-# entry, and the packaged program, which ignores the settings override file.
+# entry, the packaged program, which ignores the settings override file, and the local back end
+# serving the package as its update (--installer), signed again with its test key.
 # Usage: package_test.sh SOURCE_DIR
 set -euo pipefail
 src="$1"
@@ -62,4 +63,27 @@ grep -q "^olvex-shown TenantsWnd" "$out" || { cat "$out" >&2; fail "the packaged
 log="$(ls "$home/.config/olvex_interact/obs-studio/logs_interact/"*.log | head -1)"
 iconv -f UTF-16LE -t UTF-8 "$log" | grep -q "settings override off (a build for users), OLVEX_BUILD_SETTINGS is set and ignored" \
   || fail "the packaged program does not say that it ignores the override"
+# The local back end serves this package as its update, signed again with its test key.
+state="$work/backend"
+mkdir -p "$state"
+python3 "$src/tests/backend/server.py" --port 0 --state-dir "$state" --ready-file "$state/ready" --quiet \
+  --parent-pid $$ --offer-update --installer "$deb" 2>"$state/server.err" &
+server=$!
+for _ in $(seq 1 300); do [ -s "$state/ready" ] && break; sleep 0.1; done
+[ -s "$state/ready" ] || { kill "$server"; cat "$state/server.err" >&2; fail "the back end did not start"; }
+port="$(head -1 "$state/ready")"
+name="$(basename "$deb")"
+fetch() { curl -sS --fail --cacert "$state/ca.pem" --connect-to "downloads.olvex.example:443:127.0.0.1:$port" -o "$2" "$1"; }
+fetch "https://downloads.olvex.example/updates/$name" "$work/served.deb"
+fetch "https://downloads.olvex.example/updates/$name.sig" "$work/served.deb.sig"
+offer="$(curl -sS --fail --cacert "$state/ca.pem" -H 'Content-Type: application/json' \
+  -d '{"type":"windows","businessId":9}' "https://localhost:$port/kpr/ov-client-api-ntk/version/getNewClientVersion")"
+kill "$server"; wait "$server" 2>/dev/null || true
+case "$offer" in *"/updates/$name\""*) ;; *) fail "the version check does not offer the package: $offer" ;; esac
+cmp -s "$deb" "$work/served.deb" || fail "the back end serves other bytes than the package"
+openssl pkey -in "$state/publisher.key" -pubout -out "$work/test-publisher.pub"
+openssl pkeyutl -verify -pubin -inkey "$work/test-publisher.pub" -rawin -in "$work/served.deb" \
+  -sigfile "$work/served.deb.sig" >/dev/null || fail "the served package's signature does not verify"
+grep -q "^file.version" "$state/settings.ini" && fail "with --offer-update the program must keep its own version"
+
 echo "package: ok ($deb)"
