@@ -168,7 +168,10 @@ void CLivePlatform::OnFinalMessage(HWND) {
 void CLivePlatform::OnConsoleText(const std::string& text) {
   switch (ParseConsoleText(text)) {
     case ConsoleText::kLiveStart:
-      if (const HWND badge = BadgeWindow(); badge != 0 && IsWindow(g_hZhuMuWnd) && IsWindowVisible(g_hZhuMuWnd)) {
+      // A minimised window counts as visible to the toolkit, but has no room for the badge; the
+      // hook shows it when the window comes back while the class is live.
+      if (const HWND badge = BadgeWindow();
+          badge != 0 && IsWindow(g_hZhuMuWnd) && IsWindowVisible(g_hZhuMuWnd) && !IsIconic(g_hZhuMuWnd)) {
         platform::ShowWindow(badge, SW_SHOWNOACTIVATE);  // not the member, which shows this window
       }
       SetTimer(kTimerBadge, kTimerBadgeMs);

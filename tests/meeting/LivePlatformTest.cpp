@@ -231,7 +231,7 @@ TEST_F(LivePlatformTest, AConsoleStillRunningAtAClassStartIsReplacedByOneWithThe
   EXPECT_EQ(RecordLines("bound ").back(), "bound " + Singleton<CGlobalData>::GetInstance()->m_strIpcAddr);
 }
 
-TEST_F(LivePlatformTest, MinimisedMeetingWarnsOnlyWhileRecordedAndRestoresNothingOnOneDisplay) {
+TEST_F(LivePlatformTest, MinimisedMeetingWarnsOnlyWhileRecordedAndShowsNoBadge) {
   Enter();
   ASSERT_NE(Live(), nullptr);
   ASSERT_EQ(GetMonitorCount(), 1);
@@ -251,6 +251,12 @@ TEST_F(LivePlatformTest, MinimisedMeetingWarnsOnlyWhileRecordedAndRestoresNothin
   EXPECT_EQ(boxes_.Calls()[0].owner, g_hZhuMuWnd);
   PumpFor(200);
   EXPECT_TRUE(IsIconic(g_hZhuMuWnd));
+
+  // Going live meanwhile: the state, but no badge over a minimised window.
+  PostRecord(Live()->GetHWND(), WM_OBS_EVENT, std::make_unique<std::string>("LIVE_START"));
+  ASSERT_TRUE(PumpUntil([] { return LiveState() == 1; }));
+  EXPECT_FALSE(BadgeShown());
+  EXPECT_TRUE(Live()->HasTimer(CLivePlatform::kTimerBadge));
 }
 
 TEST_F(LivePlatformTest, BestScaleBringsTheMeetingBackFromTheFloatingWindowAndFromFullScreen) {
