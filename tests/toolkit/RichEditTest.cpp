@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextEdit>
 
@@ -197,6 +198,7 @@ TEST_F(RichEditTest, SingleLineIsADocumentOfOneLineWithoutWrap) {
   QTest::keyClick(text, Qt::Key_Return, Qt::ShiftModifier);
   EXPECT_EQ(edit->GetLineCount(), 1);
   EXPECT_EQ(edit->GetText(), u"a long line that is far wider than the field");
+  EXPECT_GT(text->horizontalScrollBar()->value(), 0) << "the text scrolls so that the caret stays in view";
   EXPECT_EQ(std::count(w.notes.begin(), w.notes.end(), olvex::test::RecordingWindow::Note{u"return", u"rich"}), 2);
   // A pasted line feed would make a second line: it becomes a blank.
   edit->SetText(u"", false);
