@@ -1,5 +1,6 @@
 #include "lobby/PasswordVault.h"
 
+#include <dlfcn.h>
 #include <libsecret/secret.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -81,11 +82,43 @@ std::optional<std::vector<uint8_t>> Base64Decode(std::string_view text) {
 
 using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
 
+// libsecret is loaded at its first use (on the keyring's worker), not with the program: it
+// brings GIO, GObject and their libraries, a few milliseconds of loading that the start-up
+// does not need. Not found, the keyring counts as unreachable.
+struct SecretLibrary {
+  decltype(&secret_password_lookup_sync) lookup = nullptr;
+  decltype(&secret_password_store_sync) store = nullptr;
+  decltype(&secret_password_clear_sync) clear = nullptr;
+  decltype(&secret_password_free) free = nullptr;
+};
+
+const SecretLibrary* Secret() {
+  static const SecretLibrary* const library = []() -> const SecretLibrary* {
+    void* handle = dlopen("libsecret-1.so.0", RTLD_NOW | RTLD_LOCAL);  // kept for the whole run
+    static SecretLibrary l;
+    if (handle != nullptr) {
+      l.lookup = reinterpret_cast<decltype(l.lookup)>(dlsym(handle, "secret_password_lookup_sync"));
+      l.store = reinterpret_cast<decltype(l.store)>(dlsym(handle, "secret_password_store_sync"));
+      l.clear = reinterpret_cast<decltype(l.clear)>(dlsym(handle, "secret_password_clear_sync"));
+      l.free = reinterpret_cast<decltype(l.free)>(dlsym(handle, "secret_password_free"));
+    }
+    if (l.lookup == nullptr || l.store == nullptr || l.clear == nullptr || l.free == nullptr) {
+      WriteLog(kLogModule, "StartWnd", __LINE__, 2, "PasswordVault: libsecret could not be loaded: %s",
+               handle == nullptr ? dlerror() : "a function is missing");
+      return nullptr;
+    }
+    return &l;
+  }();
+  return library;
+}
+
 }  // namespace
 
 std::optional<std::string> SecretServiceKeyStore::Lookup() {
+  const SecretLibrary* secret = Secret();
+  if (secret == nullptr) return std::nullopt;
   GError* error = nullptr;
-  gchar* value = secret_password_lookup_sync(Schema(), nullptr, &error, "purpose", kPurpose, nullptr);
+  gchar* value = secret->lookup(Schema(), nullptr, &error, "purpose", kPurpose, nullptr);
   if (error != nullptr) {
     WriteLog(kLogModule, "StartWnd", __LINE__, 2, "PasswordVault: keyring lookup failed: %s", error->message);
     g_error_free(error);
@@ -93,14 +126,16 @@ std::optional<std::string> SecretServiceKeyStore::Lookup() {
   }
   if (value == nullptr) return std::nullopt;
   std::string key(value);
-  secret_password_free(value);
+  secret->free(value);
   return key;
 }
 
 bool SecretServiceKeyStore::Store(const std::string& key) {
+  const SecretLibrary* secret = Secret();
+  if (secret == nullptr) return false;
   GError* error = nullptr;
-  const gboolean ok = secret_password_store_sync(Schema(), SECRET_COLLECTION_DEFAULT, "olvex_interact password key",
-                                                 key.c_str(), nullptr, &error, "purpose", kPurpose, nullptr);
+  const gboolean ok = secret->store(Schema(), SECRET_COLLECTION_DEFAULT, "olvex_interact password key", key.c_str(),
+                                    nullptr, &error, "purpose", kPurpose, nullptr);
   if (error != nullptr) {
     WriteLog(kLogModule, "StartWnd", __LINE__, 2, "PasswordVault: keyring store failed: %s", error->message);
     g_error_free(error);
@@ -110,8 +145,10 @@ bool SecretServiceKeyStore::Store(const std::string& key) {
 }
 
 bool SecretServiceKeyStore::Clear() {
+  const SecretLibrary* secret = Secret();
+  if (secret == nullptr) return false;
   GError* error = nullptr;
-  secret_password_clear_sync(Schema(), nullptr, &error, "purpose", kPurpose, nullptr);
+  secret->clear(Schema(), nullptr, &error, "purpose", kPurpose, nullptr);
   if (error != nullptr) {
     g_error_free(error);
     return false;

@@ -18,7 +18,7 @@ class IKeyStore {
   virtual bool Store(const std::string& key) = 0;
 };
 
-// The Secret Service through libsecret, default collection.
+// The Secret Service through libsecret (loaded at the first call), default collection.
 class SecretServiceKeyStore : public IKeyStore {
  public:
   std::optional<std::string> Lookup() override;
