@@ -86,7 +86,7 @@ QJsonObject ControlJson(HWND window, CControlUI* c) {
 void CollectControls(HWND window, CControlUI* c, const QString& part, QJsonArray& out) {
   if (c == nullptr) return;
   const QString name = ToQt(c->GetName());
-  if (!name.isEmpty() && name.contains(part)) out.append(ControlJson(window, c));
+  if (part == "*" || (!name.isEmpty() && name.contains(part))) out.append(ControlJson(window, c));
   if (auto* box = dynamic_cast<CContainerUI*>(c))
     for (int i = 0; i < box->GetCount(); ++i) CollectControls(window, box->GetItemAt(i), part, out);
 }

@@ -7,7 +7,7 @@
 //                                visible, rect (screen); and the shown message boxes (class
 //                                "#box": title, text, rect)
 //   "controls <handle> <part>"   the controls of that window whose name contains <part> (empty:
-//                                all named ones): class, name, text (masked in password fields),
+//                                all named ones; "*": all): class, name, text (masked in password fields),
 //                                visible (with its parents), enabled, selected, focused, count
 //                                (a container's items), cursel (a tab layout), rect (screen)
 #pragma once

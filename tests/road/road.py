@@ -60,7 +60,7 @@ def first_card(r):
     return button, r.control("MeetingListWnd", button["name"].replace("start.meetings.btn", ".cover"))
 
 
-def cards_step(r, want=120):
+def cards_step(r, want=120, nickname="王老师"):
     r.wait("the class list", lambda: r.window("MeetingListWnd"), 30)
     r.wait("the login window gone", lambda: r.window("StartWnd") is None)
     r.wait("%d cards" % want, lambda: len(cards(r)) == want, 30)
@@ -81,7 +81,7 @@ def cards_step(r, want=120):
     if cover and Road.region_spread(shot, cover["rect"]) < 3:
         raise StepFailed("the first card's cover is one flat colour (%s)" % shot)
     name = r.control("MeetingListWnd", "name.text") or {}
-    if name.get("text") != "王老师":
+    if name.get("text") != nickname:
         raise StepFailed("the user's name reads %r" % name.get("text"))
 
 
@@ -118,15 +118,8 @@ def enter_as_host_step(r, number=roadlib.HOST_CLASS):
     r.click_at(*Road.centre(c["rect"]))
     r.wait("the meeting window", lambda: meeting_window(r), 30)
     # The meeting window's title names the class, on the X server too.
-    r.wait("the meeting's title on the X server", lambda: x_title_has(r, "高一数学"), 10)
+    r.wait("the meeting's title on the X server", lambda: r.x_windows_named("高一数学"), 10)
     r.wait("the class list hidden", lambda: r.window("MeetingListWnd") is None, 10)
-
-
-def x_title_has(r, text):
-    import subprocess
-    out = subprocess.run(["xdotool", "search", "--name", text], capture_output=True, text=True,
-                         env={"DISPLAY": r.display, "PATH": os.environ.get("PATH", "")})
-    return out.returncode == 0 and out.stdout.strip() != ""
 
 
 def toolbar(r):
@@ -167,7 +160,7 @@ def ask_to_join_as_guest(r, number=roadlib.GUEST_CLASS):
 def guest_join_step(r, number=roadlib.GUEST_CLASS):
     ask_to_join_as_guest(r, number)
     r.wait("the meeting window", lambda: meeting_window(r), 30)
-    r.wait("the meeting's title on the X server", lambda: x_title_has(r, "晨读"), 10)
+    r.wait("the meeting's title on the X server", lambda: r.x_windows_named("晨读"), 10)
 
 
 def upload_logs_step(r):
@@ -186,6 +179,106 @@ def logout_step(r):
         raise StepFailed("the program ended with %s" % code)
     if "/ov-user/user/logout" not in r.request_paths():
         raise StepFailed("no logout reached the back end")
+
+
+# --- in the class as host: going live, the badge, pause, best scale; the chat -------------------
+
+def console_record(r):
+    path = os.path.join(r.dir, "console.record")
+    return open(path).read().splitlines() if os.path.exists(path) else []
+
+
+def console_button(r, index):
+    """Clicks one of the stand-in console's four buttons (start, pause, stop, best scale) along
+    the bottom of its window."""
+    window = r.wait("the console's window", lambda: r.x_windows_named("Olvex Live Console"), 15)[0]
+    x, y, w, h = r.x_geometry(window)
+    r.click_at(x + w * (2 * index + 1) // 8, y + h - 22)
+
+
+def inside(inner, outer):
+    return outer[0] <= inner[0] and inner[2] <= outer[2] and outer[1] <= inner[1] and inner[3] <= outer[3]
+
+
+def badge_over_meeting(r):
+    badge, meeting = r.window("LiveStatusWnd"), meeting_window(r)
+    return badge if badge and meeting and inside(badge["rect"], meeting["rect"]) else None
+
+
+def badge_shown(r):
+    return r.window("LiveStatusWnd") is not None
+
+
+def go_live(r):
+    r.click_control("LivePlatform", "live.platform.btn", timeout=30)
+    r.wait("the console asked to show", lambda: any(l.startswith("shown") for l in console_record(r)), 15)
+    console_button(r, 0)
+    r.wait("the live badge", lambda: r.window("LiveStatusWnd"), 10)
+    badge = r.wait("the live badge over the meeting window", lambda: badge_over_meeting(r), 5)
+    shot = r.shot("live")
+    if Road.region_spread(shot, badge["rect"]) < 3:
+        raise StepFailed("the badge is one flat colour (%s)" % shot)
+    console_button(r, 1)
+    r.wait("the badge gone after the pause", lambda: not badge_shown(r), 10)
+    before = meeting_window(r)["rect"]
+    console_button(r, 3)
+    r.wait("the meeting window scaled", lambda: (meeting_window(r) or {}).get("rect") != before, 10)
+    record = console_record(r)
+    for want in ("sent live_start", "sent live_pause", "sent best_scale"):
+        if want not in record:
+            raise StepFailed("the console's record lacks %r: %s" % (want, record))
+    if any("token=" in l and "token=given" not in l for l in record):
+        raise StepFailed("the console was not given the token: %s" % record)
+
+
+SECOND_PHONE = "14512345678"
+SMS_CODE = "246810"
+
+
+def second_user_in_class(r):
+    """A second program, logged in by SMS code as another user of the tenant, in the same class."""
+    c = r.companion("second")
+    c.start_program()
+    tenant_step(c)
+    c.type_into("StartWnd", "phone.number.richedit.1", SECOND_PHONE)
+    c.click_control("StartWnd", "verification.code.btn")
+    c.type_into("StartWnd", "verification.code.richedit", SMS_CODE)
+    c.click_control("StartWnd", "verification.code.login.btn")
+    cards_step(c, want=120, nickname="李同学")
+    enter_as_host_step(c)
+    return c
+
+
+def bubbles(r):
+    pane = [x for x in r.controls("LiveMsgWnd", "*") if x.get("text")]
+    return [x["text"] for x in pane]
+
+
+def chat(r):
+    other = second_user_in_class(r)
+    other.wait("the history in the second program's pane", lambda: r.window("LiveMsgWnd") and other.window("LiveMsgWnd"), 10)
+    text = "road %d" % os.getpid()
+    r.type_into("LiveMsgControlWnd", "send.richedit", text)
+    r.click_control("LiveMsgControlWnd", "send.btn")
+    r.wait("the message in the sender's pane", lambda: any(text in b for b in bubbles(r)), 10)
+    other.wait("the message in the second program's pane", lambda: any(text in b for b in bubbles(other)), 15)
+    reply = "reply %d" % os.getpid()
+    other.type_into("LiveMsgControlWnd", "send.richedit", reply)
+    other.click_control("LiveMsgControlWnd", "send.btn")
+    r.wait("the reply in the first program's pane", lambda: any(reply in b for b in bubbles(r)), 15)
+    r.shot("chat")
+    r.other = other
+
+
+def second_user_leaves(r):
+    other = r.other
+    leave_step(other)
+    logout_step(other)
+
+
+# The second program enters first: its class start ends every console of this user (the first
+# program's too), so the first program's go-live button then starts a console of its own.
+ROAD_EXTENSIONS += [("host", chat), ("host", go_live), ("guest", second_user_leaves)]
 
 
 def run_extensions(r, after):

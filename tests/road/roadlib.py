@@ -76,6 +76,27 @@ class Road:
         self._start_backend()
         self._start_broker()
 
+    def companion(self, name):
+        """A second user on the same back end and broker, as on a second computer: an X server, a
+        profile, runtime folder and program of its own. Closed with the world."""
+        c = Road.__new__(Road)
+        c.__dict__.update({k: v for k, v in self.__dict__.items()
+                           if k in ("program", "source", "port", "ssl", "broker_port", "state",
+                                    "backend", "broker")})
+        c.name = "%s-%s" % (self.name, name)
+        c.artifacts = os.path.join(self.artifacts, name)
+        os.makedirs(c.artifacts, exist_ok=True)
+        c.dir = os.path.join(self.dir, name)
+        c.home, c.runtime, c.tmp = (os.path.join(c.dir, d) for d in ("home", "run", "tmp"))
+        for d in (c.home, c.runtime, c.tmp):
+            os.makedirs(d, mode=0o700, exist_ok=True)
+        c.procs, c.app, c.copies, c.steps, c.cmdlines = [], None, [], [], set()
+        c._watching = True
+        c._watcher = threading.Thread(target=c._watch_command_lines, daemon=True)
+        c._start_x()
+        self.companions = getattr(self, "companions", []) + [c]
+        return c
+
     # --- the world ------------------------------------------------------------------------
 
     def _spawn(self, args, log, env=None, preexec_fn=None):
@@ -159,6 +180,8 @@ class Road:
             "OLVEX_BUILD_SETTINGS": os.path.join(self.state, "settings.ini"),
             "OLVEX_IM_BROKER": "127.0.0.1:%d" % self.broker_port,
             "OLVEX_TEST_QUERY_SOCKET": os.path.join(self.runtime, "road-query"),
+            # The stand-in live console the program starts keeps its record here.
+            "OLVEX_CONSOLE_RECORD": os.path.join(self.dir, "console.record"),
         }
         for k in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
             if k in os.environ:
@@ -274,10 +297,20 @@ class Road:
                 raise StepFailed("%s: not within %g s" % (what, timeout))
             time.sleep(interval)
 
-    def xdo(self, *args):
-        subprocess.run(["xdotool"] + [str(a) for a in args], env={"DISPLAY": self.display,
-                                                                   "PATH": os.environ.get("PATH", "")},
-                       check=True, timeout=30)
+    def xdo(self, *args, check=True):
+        out = subprocess.run(["xdotool"] + [str(a) for a in args], env={"DISPLAY": self.display,
+                                                                         "PATH": os.environ.get("PATH", "")},
+                             check=check, timeout=30, capture_output=True, text=True)
+        return out.stdout
+
+    def x_windows_named(self, text):
+        """X windows whose title holds text (as the X server has it)."""
+        return self.xdo("search", "--onlyvisible", "--name", text, check=False).split()
+
+    def x_geometry(self, window):
+        shell = dict(line.split("=", 1) for line in
+                     self.xdo("getwindowgeometry", "--shell", window).split() if "=" in line)
+        return int(shell["X"]), int(shell["Y"]), int(shell["WIDTH"]), int(shell["HEIGHT"])
 
     def click_at(self, x, y):
         self.xdo("mousemove", "--sync", x, y)
@@ -384,6 +417,8 @@ class Road:
 
     def close(self, keep=False):
         self._watching = False
+        for c in getattr(self, "companions", []):
+            c.close(keep=True)  # its folder is inside this one
         for p in reversed(self.procs):
             if p.poll() is None:
                 with contextlib.suppress(ProcessLookupError):

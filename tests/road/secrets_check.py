@@ -44,9 +44,12 @@ def forms(text):
 def scan(r, record):
     found = []
     wanted = [(name, form) for name, text in secrets(r, record).items() for form in forms(text)]
-    places = [(os.path.relpath(p, r.dir), p) for p in r.program_files()]
-    places += [(os.path.basename(p), p) for p in sorted(os.listdir(r.dir)) and
-               [os.path.join(r.dir, n) for n in os.listdir(r.dir) if n.startswith("program-")]]
+    runs = [r] + getattr(r, "companions", [])
+    places = []
+    for run in runs:
+        places += [(os.path.relpath(p, r.dir), p) for p in run.program_files()]
+        places += [(os.path.relpath(os.path.join(run.dir, n), r.dir), os.path.join(run.dir, n))
+                   for n in sorted(os.listdir(run.dir)) if n.startswith("program-")]
     for label, path in places:
         try:
             data = open(path, "rb").read()
@@ -55,7 +58,7 @@ def scan(r, record):
         for name, form in wanted:
             if form in data:
                 found.append("%s in %s" % (name, label))
-    for cmdline in r.command_lines():
+    for cmdline in sorted(set().union(*(run.command_lines() for run in runs))):
         if CONSOLE in cmdline.split("\0")[0]:
             continue
         for name, form in wanted:
