@@ -34,6 +34,7 @@ def benchmarks(build):
         ("live console channel", [os.path.join(bindir, "bench_live"), str(pairs.PAIRS)]),
         ("chat", [sys.executable, os.path.join(HERE, "chat", "chat_bench.py"), build]),
         ("IM messages", [sys.executable, os.path.join(HERE, "im", "im_bench.py"), build]),
+        ("road", [sys.executable, os.path.join(HERE, "road", "road_bench.py"), build]),
         ("start-up", ["dbus-run-session", "--", sys.executable, os.path.join(HERE, "startup", "startup_bench.py"),
                       build]),
     ]

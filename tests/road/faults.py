@@ -319,6 +319,84 @@ class SecondCopy(unittest.TestCase):
         self.run_row("meeting", enter, "ZPContentViewWndClass", roadsteps.leave_step)
 
 
+# --- in a class: the broker stopped, the console killed -------------------------------------
+
+def console_pids(r):
+    """The live consoles this row's program started (never another test's)."""
+    out = []
+    for pid in r.descendants():
+        try:
+            with open("/proc/%d/comm" % pid) as f:
+                if f.read().strip().startswith("OlvexLiveConsol"):
+                    out.append(pid)
+        except OSError:
+            pass
+    return out
+
+
+class InAClass(unittest.TestCase):
+    def run_row(self, name, fault, extra_env=None):
+        r = Road(ARGS.program, ARGS.source, ARGS.artifacts, "class-" + name)
+        ok = False
+        try:
+            with r.step("start"):
+                r.start_program(extra_env=extra_env)
+            with r.step("into the class"):
+                until_list(r)
+                roadsteps.enter_as_host_step(r)
+            with r.step(name):
+                fault(r)
+            with r.step("leave"):
+                roadsteps.leave_step(r)
+            with r.step("logout"):
+                end_with_logout(r)
+            ok = True
+        finally:
+            r.close(keep=not ok)
+
+    def test_broker_stopped(self):
+        def fault(r):
+            r.broker.terminate()
+            r.broker.wait(10)
+            text = "after the broker %d" % os.getpid()
+            r.type_into("LiveMsgControlWnd", "send.richedit", text)
+            r.click_control("LiveMsgControlWnd", "send.btn")
+            time.sleep(11)  # a send completes at the latest after 10 s
+            if r.app.poll() is not None:
+                raise StepFailed("the program ended")
+            seen = any(text in b for b in roadsteps.bubbles(r))
+            boxes = [b["text"] for b in r.boxes()]
+            for b in boxes:
+                r.answer_box(b)
+            report("broker stopped in a class", "the send: %s%s; the class goes on; leaves and ends 0" %
+                   ("shown in the pane" if seen else "not shown", "; box %r" % boxes[0] if boxes else ""))
+        self.run_row("broker-stopped", fault)
+
+    def test_console_killed_after_connecting(self):
+        def fault(r):
+            r.wait("the go-live button (the console connected)",
+                   lambda: (r.control("LivePlatform", "live.platform.btn") or {}).get("visible"), 30)
+            for pid in console_pids(r):
+                os.kill(pid, signal.SIGKILL)
+            r.wait("the console gone", lambda: not console_pids(r), 5)
+            time.sleep(1)
+            roadsteps.go_live(r)
+            report("console killed in a class", "the go-live button starts a console again: badge, pause and "
+                   "best scale work; leaves and ends 0")
+        self.run_row("console-killed", fault)
+
+    def test_console_binding_late(self):
+        def fault(r):
+            t0 = time.monotonic()
+            r.wait("the go-live button (the console connected)",
+                   lambda: (r.control("LivePlatform", "live.platform.btn") or {}).get("visible"), 30)
+            waited = time.monotonic() - t0
+            roadsteps.go_live(r)
+            report("console binding 4 s late", "the waiting animation until it connects (%.1f s), then badge, "
+                   "pause and best scale work; leaves and ends 0" % waited)
+        self.run_row("console-late", fault, {"OLVEX_CONSOLE_BIND_DELAY_MS": "4000"})
+
+
 # --- killed while writing its settings --------------------------------------------------------
 
 def settings_dir(r):

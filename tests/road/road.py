@@ -184,7 +184,7 @@ def logout_step(r):
 # --- in the class as host: going live, the badge, pause, best scale; the chat -------------------
 
 def console_record(r):
-    path = os.path.join(r.dir, "console.record")
+    path = os.path.join(r.console_dir, "console.record")
     return open(path).read().splitlines() if os.path.exists(path) else []
 
 
@@ -284,7 +284,7 @@ ROAD_EXTENSIONS += [("host", chat), ("host", go_live), ("guest", second_user_lea
 def run_extensions(r, after):
     for at, fn in ROAD_EXTENSIONS:
         if at == after:
-            with r.step(fn.__name__):
+            with r.step(getattr(fn, "__name__", type(fn).__name__)):
                 fn(r)
 
 

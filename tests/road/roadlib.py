@@ -50,7 +50,30 @@ def _wait_file(path, proc, what, timeout=30):
     raise RuntimeError("%s not ready within %d s" % (what, timeout))
 
 
+_uids = []
+
+
+def _fresh_uid():
+    """A user id no account uses, distinct per run of this process and between processes."""
+    uid = 40000 + (os.getpid() % 4000) * 4 + len(_uids)
+    _uids.append(uid)
+    return uid
+
+
 class Road:
+    def _user_folders(self):
+        """The program's HOME, runtime, temporary and console folders, owned by its user. Run as
+        root (a build machine's container), the program runs as a user id of its own: the live
+        console is ended by name among the user's processes, so no other test's program ends
+        this one's console, nor this one another's; and the product never runs as root."""
+        self.uid = _fresh_uid() if os.geteuid() == 0 else None
+        self.console_dir = os.path.join(self.dir, "console")
+        for d in (self.home, self.runtime, self.tmp, self.console_dir):
+            os.makedirs(d, mode=0o700, exist_ok=True)
+            if self.uid is not None:
+                os.chown(d, self.uid, self.uid)
+        os.chmod(self.dir, 0o711)
+
     def __init__(self, program, source, artifacts, name):
         self.program = program
         self.source = source
@@ -62,8 +85,8 @@ class Road:
         self.home = os.path.join(self.dir, "home")
         self.runtime = os.path.join(self.dir, "run")
         self.tmp = os.path.join(self.dir, "tmp")
-        for d in (self.state, self.home, self.runtime, self.tmp):
-            os.makedirs(d, mode=0o700, exist_ok=True)
+        os.makedirs(self.state, mode=0o700, exist_ok=True)
+        self._user_folders()
         self.procs = []          # started by us, ended in close()
         self.app = None
         self.copies = []         # further copies of the program
@@ -88,8 +111,7 @@ class Road:
         os.makedirs(c.artifacts, exist_ok=True)
         c.dir = os.path.join(self.dir, name)
         c.home, c.runtime, c.tmp = (os.path.join(c.dir, d) for d in ("home", "run", "tmp"))
-        for d in (c.home, c.runtime, c.tmp):
-            os.makedirs(d, mode=0o700, exist_ok=True)
+        c._user_folders()
         c.procs, c.app, c.copies, c.steps, c.cmdlines = [], None, [], [], set()
         c._watching = True
         c._watcher = threading.Thread(target=c._watch_command_lines, daemon=True)
@@ -139,6 +161,10 @@ class Road:
 
     def _start_backend(self):
         self.backend, self.port = self._start_service("server.py", "ready", "the back end")
+        # The program's user reads the settings file and the CA it names (test keys only).
+        os.chmod(self.state, 0o755)
+        for name in ("settings.ini", "ca.pem"):
+            os.chmod(os.path.join(self.state, name), 0o644)
         self.ssl = ssl.create_default_context(cafile=os.path.join(self.state, "ca.pem"))
 
     def _start_broker(self):
@@ -181,19 +207,28 @@ class Road:
             "OLVEX_IM_BROKER": "127.0.0.1:%d" % self.broker_port,
             "OLVEX_TEST_QUERY_SOCKET": os.path.join(self.runtime, "road-query"),
             # The stand-in live console the program starts keeps its record here.
-            "OLVEX_CONSOLE_RECORD": os.path.join(self.dir, "console.record"),
+            "OLVEX_CONSOLE_RECORD": os.path.join(self.console_dir, "console.record"),
         }
         for k in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
             if k in os.environ:
                 e[k] = os.environ[k]
         return e
 
-    def start_program(self, query=True, preexec_fn=None):
-        env = self.env()
+    def start_program(self, query=True, preexec_fn=None, extra_env=None):
+        env = dict(self.env(), **(extra_env or {}))
         if not query:
             env.pop("OLVEX_TEST_QUERY_SOCKET")
         n = len(self.copies) + (self.app is not None)
-        p = self._spawn([self.program], "program-%d.log" % n, env, preexec_fn)
+        uid = self.uid
+
+        def as_its_user():
+            if preexec_fn is not None:
+                preexec_fn()
+            if uid is not None:
+                os.setgroups([])
+                os.setgid(uid)
+                os.setuid(uid)
+        p = self._spawn([self.program], "program-%d.log" % n, env, as_its_user)
         if self.app is None:
             self.app = p
             if not self._watcher.is_alive():
@@ -202,30 +237,38 @@ class Road:
             self.copies.append(p)
         return p
 
+    def descendants(self):
+        """Process ids of the programs started here and of every process under them."""
+        roots = {p.pid for p in [self.app] + self.copies if p is not None}
+        parents = {}
+        for pid in os.listdir("/proc"):
+            if not pid.isdigit():
+                continue
+            try:
+                with open("/proc/%s/stat" % pid) as f:
+                    parents[int(pid)] = int(f.read().rsplit(")", 1)[1].split()[1])
+            except (OSError, ValueError, IndexError):
+                continue
+        out = []
+        for pid in parents:
+            q, depth = pid, 0
+            while q not in roots and q in parents and depth < 20:
+                q, depth = parents[q], depth + 1
+            if q in roots:
+                out.append(pid)
+        return out
+
     def _watch_command_lines(self):
         """Samples, every 0.2 s, the command lines of the program's processes and their children."""
         while self._watching:
-            roots = {p.pid for p in [self.app] + self.copies if p is not None}
-            parents = {}
-            for pid in os.listdir("/proc"):
-                if not pid.isdigit():
-                    continue
+            for pid in self.descendants():
                 try:
-                    stat = open("/proc/%s/stat" % pid).read()
-                    parents[int(pid)] = int(stat.rsplit(")", 1)[1].split()[1])
-                except (OSError, ValueError, IndexError):
+                    with open("/proc/%d/cmdline" % pid, "rb") as f:
+                        line = f.read().decode(errors="replace")
+                except OSError:
                     continue
-            for pid in parents:
-                q, depth = pid, 0
-                while q not in roots and q in parents and depth < 20:
-                    q, depth = parents[q], depth + 1
-                if q in roots:
-                    try:
-                        line = open("/proc/%d/cmdline" % pid, "rb").read().decode(errors="replace")
-                    except OSError:
-                        continue
-                    if line:
-                        self.cmdlines.add(line)
+                if line:
+                    self.cmdlines.add(line)
             time.sleep(0.2)
 
     def command_lines(self):
@@ -404,9 +447,9 @@ class Road:
     # --- what the program left ------------------------------------------------------------
 
     def program_files(self):
-        """Every file under the program's HOME, runtime and temporary folders."""
+        """Every file under the program's HOME, runtime and temporary folders and the console's."""
         out = []
-        for root in (self.home, self.runtime, self.tmp):
+        for root in (self.home, self.runtime, self.tmp, self.console_dir):
             for dirpath, _, names in os.walk(root):
                 out += [os.path.join(dirpath, n) for n in names]
         return sorted(out)
