@@ -29,6 +29,7 @@
 #include "platform/toolkit/WindowFunctions.h"
 #include "sdk/meeting/MeetingSession.h"
 #include "sdk/meeting/SdkTestHooks.h"
+#include "tests/meeting/LiveConsoleCopy.h"
 #include "tests/meeting/MeetingTestUtil.h"
 #include "tests/support/EventPump.h"
 #include "tests/support/Files.h"
@@ -56,11 +57,6 @@ class LivePlatformTest : public olvex::test::ToolkitTest {
  protected:
   void SetUp() override {
     ToolkitTest::SetUp();
-    const std::string folder = dir_ / "app/obs64/bin/64bit";
-    fs::create_directories(folder);
-    fs::copy_file(OLVEX_LIVE_CONSOLE, folder + "/" + name_);
-    SetModuleDirForTesting(Utf8ToWide(dir_ / "app"));
-    os::SetLiveConsoleExecutableForTesting(name_);
     CGlobalData* g = Singleton<CGlobalData>::GetInstance();
     g->m_bSdkLogin = true;
     g->m_strToken = kToken;
@@ -82,9 +78,6 @@ class LivePlatformTest : public olvex::test::ToolkitTest {
     Singleton<CGlobalData>::DestroyInstance();
     zhumu_standin::Reset();
     ResetMeetingWindowsForTesting();
-    while (os::KillLiveConsole()) os::WaitForLiveConsoleToEnd(2000);
-    os::SetLiveConsoleExecutableForTesting("");
-    SetModuleDirForTesting(u"");
     ToolkitTest::TearDown();
   }
 
@@ -97,21 +90,9 @@ class LivePlatformTest : public olvex::test::ToolkitTest {
   static int LiveState() { return Singleton<CGlobalData>::GetInstance()->m_nLiveState; }
   static bool Connected() { return Live() != nullptr && Visible(Button()); }
 
-  std::string Record() const { return olvex::test::ReadFileBytes(record_); }
-  // Lines of the console's record that start with `prefix`.
-  std::vector<std::string> RecordLines(const std::string& prefix) const {
-    std::vector<std::string> out;
-    const std::string text = Record();
-    for (size_t at = 0; at < text.size();) {
-      size_t end = text.find('\n', at);
-      if (end == std::string::npos) end = text.size();
-      const std::string line = text.substr(at, end - at);
-      if (line.rfind(prefix, 0) == 0) out.push_back(line);
-      at = end + 1;
-    }
-    return out;
-  }
-  bool RecordHas(const std::string& line) const { return !RecordLines(line).empty(); }
+  std::string Record() const { return console_.Record(); }
+  std::vector<std::string> RecordLines(const std::string& prefix) const { return console_.Lines(prefix); }
+  bool RecordHas(const std::string& prefix) const { return console_.Has(prefix); }
 
   std::string OptionsLine(bool showAfterStart) const {
     return "options doublescreen=0 main=" + std::to_string(g_hZhuMuWnd) +
@@ -129,15 +110,7 @@ class LivePlatformTest : public olvex::test::ToolkitTest {
     }
   }
 
-  olvex::test::TempDir dir_{"live_platform"};
-  ScopedEnv runtime_{"XDG_RUNTIME_DIR", dir_.path()};
-  std::string record_ = dir_ / "record.txt";
-  ScopedEnv recordEnv_{"OLVEX_CONSOLE_RECORD", record_};
-  // The console is a helper here; the threads under test are this process's.
-  ScopedEnv tsan_{"TSAN_OPTIONS", "report_bugs=0"};
-  ScopedEnv asan_{"ASAN_OPTIONS", "detect_leaks=0"};
-  // Not containing "OlvexLiveConsole": other tests' consoles are not ours to end, nor ours theirs.
-  std::string name_ = "console-under-test-" + std::to_string(getpid());
+  meeting_test::LiveConsoleCopy console_;
   ScopedMessageBoxAnswers boxes_;
 };
 
@@ -218,8 +191,8 @@ TEST_F(LivePlatformTest, ButtonStartsAClosedConsoleAgainToShowAndShowsARunningOn
 }
 
 TEST_F(LivePlatformTest, AConsoleStillRunningAtAClassStartIsReplacedByOneWithTheClassAddress) {
-  const std::string stale = "ipc://" + dir_.path() + "/stale.ipc";
-  const pid_t old = os::SpawnProcess(dir_ / ("app/obs64/bin/64bit/" + name_), {"--ipcName", stale});
+  const std::string stale = "ipc://" + console_.Folder() + "/stale.ipc";
+  const pid_t old = os::SpawnProcess(console_.Program(), {"--ipcName", stale});
   ASSERT_GT(old, 0);
   ASSERT_TRUE(PumpUntil([&] { return RecordHas("bound " + stale); }, 10000)) << Record();
 
