@@ -427,7 +427,8 @@ class LiveConsoleOfTheUser {
   olvex::test::ScopedEnv runtime_{"XDG_RUNTIME_DIR", dir_.path()};
   olvex::test::ScopedEnv asan_{"ASAN_OPTIONS", "detect_leaks=0"};
   olvex::test::ScopedEnv tsan_{"TSAN_OPTIONS", "report_bugs=0"};
-  std::string name_ = "class-list-console-" + std::to_string(getpid());
+  // The pid inside: names are matched by what they contain.
+  std::string name_ = "class-list-console-" + std::to_string(getpid()) + "-under-test";
 };
 
 TEST_F(MeetingList, ALiveConsoleOfTheUserEndsWhenAClassStartsAndAtTheLogout) {

@@ -63,8 +63,9 @@ class LiveConsoleCopy {
   olvex::test::ScopedEnv recordEnv_{"OLVEX_CONSOLE_RECORD", record_};
   olvex::test::ScopedEnv tsan_{"TSAN_OPTIONS", "report_bugs=0"};
   olvex::test::ScopedEnv asan_{"ASAN_OPTIONS", "detect_leaks=0"};
-  // Not containing "OlvexLiveConsole".
-  std::string name_ = "console-under-test-" + std::to_string(getpid());
+  // Not containing "OlvexLiveConsole", and the pid inside: the names are matched by what they
+  // contain, and "console-12-" would be found in "console-123-".
+  std::string name_ = "console-" + std::to_string(getpid()) + "-under-test";
 };
 
 }  // namespace meeting_test

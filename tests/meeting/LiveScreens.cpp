@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
   // The console built beside this program, as a copy under a name of its own: whoever ends
   // "OlvexLiveConsole" consoles of this user meanwhile does not end this one.
   const fs::path consoleFolder = runtime / "app/obs64/bin/64bit";
-  const std::string consoleName = "live-screens-console-" + std::to_string(getpid());
+  const std::string consoleName = "live-screens-console-" + std::to_string(getpid()) + "-run";
   fs::create_directories(consoleFolder);
   fs::copy_file(fs::read_symlink("/proc/self/exe").parent_path() / "obs64/bin/64bit/OlvexLiveConsole",
                 consoleFolder / consoleName);
