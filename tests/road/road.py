@@ -240,6 +240,7 @@ def second_user_in_class(r):
     c = r.companion("second")
     c.start_program()
     tenant_step(c)
+    update_offer(c)
     c.type_into("StartWnd", "phone.number.richedit.1", SECOND_PHONE)
     c.click_control("StartWnd", "verification.code.btn")
     c.type_into("StartWnd", "verification.code.richedit", SMS_CODE)
@@ -276,9 +277,32 @@ def second_user_leaves(r):
     logout_step(other)
 
 
+# --- the update offer at the login window, declined ------------------------------------------
+
+NEWER_VERSION = "1.0.9.0"
+
+
+def update_offer(r):
+    """The version check offers a newer version (not forced): the update window shows over the
+    login window, and "cancel" leaves the login window usable."""
+    wnd = r.wait("the update window", lambda: r.window("UpdateWnd"), 15)
+    texts = " ".join(c.get("text", "") for c in r.controls("UpdateWnd", "*"))
+    if NEWER_VERSION not in texts:
+        raise StepFailed("the update window does not name %s: %r" % (NEWER_VERSION, texts[:200]))
+    login = r.window("StartWnd")
+    if login is None or not inside(wnd["rect"], login["rect"]):
+        raise StepFailed("the update window %s is not over the login window %s" % (wnd["rect"], login))
+    r.shot("update-offer")
+    r.click_control("UpdateWnd", "cancel.btn")
+    r.wait("the update window gone", lambda: r.window("UpdateWnd") is None, 10)
+    # Keys typed at once may land in the login window's other tab while it takes the focus back
+    # after the modal loop (seen under load): the user looks at the window first.
+    time.sleep(1.0)
+
+
 # The second program enters first: its class start ends every console of this user (the first
 # program's too), so the first program's go-live button then starts a console of its own.
-ROAD_EXTENSIONS += [("host", chat), ("host", go_live), ("guest", second_user_leaves)]
+ROAD_EXTENSIONS += [("tenant", update_offer), ("host", chat), ("host", go_live), ("guest", second_user_leaves)]
 
 
 def run_extensions(r, after):
@@ -290,11 +314,12 @@ def run_extensions(r, after):
 
 def walk(r):
     """The road, step by step; returns the record of requests."""
-    r.backend_call("POST", "/__control/sample", {"classes": roadlib.GENERATED_CLASSES})
+    r.backend_call("POST", "/__control/sample", {"classes": roadlib.GENERATED_CLASSES, "version": NEWER_VERSION})
     with r.step("start"):
         r.start_program()
     with r.step("tenant"):
         tenant_step(r)
+    run_extensions(r, "tenant")
     with r.step("login"):
         login_step(r)
     with r.step("cards"):
@@ -323,6 +348,7 @@ def walk(r):
 # The requests the road makes, in order (pictures and repeated pages aside).
 ROAD_ORDER = [
     "/kpr/ov-user-api-ntk/company/url/demo.olvex.example",
+    "/kpr/ov-client-api-ntk/version/getNewClientVersion",
     "/ov-user/user/login",
     LIST_PATH,
     "/kpr/ov-business-api/video/canJoin/b3003/9",
