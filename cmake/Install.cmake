@@ -20,9 +20,12 @@ endforeach()
 # The live console, where the go-live button looks for it (meeting/LiveConsoleLaunch, under GetLibDir).
 install(TARGETS olvex_live_console RUNTIME DESTINATION ${OLVEX_INSTALL_LIB_DIR}/obs64/bin/64bit)
 
-# Read-only data: the skins with their pictures, and the help file.
+# Read-only data: the skins with their pictures, the help file, and the meeting stand-in's
+# directory of meetings (the local back end's sample classes, so that its classes can be entered).
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/skin/ DESTINATION ${OLVEX_INSTALL_DATA_DIR}/skin)
 install(FILES ${CMAKE_BINARY_DIR}/bin/Help.pdf DESTINATION ${OLVEX_INSTALL_DATA_DIR})
+install(FILES ${CMAKE_SOURCE_DIR}/tests/backend/sample/classes.json
+        DESTINATION ${OLVEX_INSTALL_DATA_DIR} RENAME ${OLVEX_INSTALL_MEETING_DIRECTORY})
 
 # The desktop entry and the icon in the hicolor theme (drawn at build time, packaging/make_icons.py).
 find_package(Python3 REQUIRED COMPONENTS Interpreter)

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/Log.h"
+#include "app/PathUtil.h"
 #include "app/TextUtil.h"
 
 #ifndef OLVEX_MEETING_DIRECTORY
@@ -23,7 +24,13 @@ std::u16string Text(const rapidjson::Value& item, const char* key) {
 
 }  // namespace
 
-std::string MeetingDirectory::DefaultPath() { return OLVEX_MEETING_DIRECTORY; }
+// An installed copy has no source tree to read: its directory sits in its data folder, which
+// differs from the executable's folder only there.
+std::string MeetingDirectory::DefaultPath() {
+  const std::u16string data = GetDataDir();
+  if (data != GetModuleDir()) return WideToUtf8(data) + "/" + OLVEX_INSTALLED_MEETING_DIRECTORY;
+  return OLVEX_MEETING_DIRECTORY;
+}
 
 MeetingDirectory MeetingDirectory::Load(const std::string& path) {
   MeetingDirectory directory;

@@ -23,6 +23,8 @@ class MeetingDirectory {
  public:
   // `path` empty: the default directory (the local back end's sample classes).
   static MeetingDirectory Load(const std::string& path);
+  // The sample classes of the source tree in the build folder; "meeting_directory.json" in the
+  // data folder (GetDataDir) of an installed copy.
   static std::string DefaultPath();
 
   std::optional<DirectoryMeeting> Find(uint64_t number) const;

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # cmake --install of this build into a fresh prefix: the FHS layout, the desktop entry, and the
-# installed program starting to its first window (offscreen) without writing into its prefix.
-# Usage: install_test.sh BUILD_DIR
+# installed program starting to its first window (offscreen) without writing into its prefix,
+# and the meeting stand-in of an installed copy finding its directory of meetings.
+# Usage: install_test.sh BUILD_DIR DIRECTORY_CHECK (the installed_meeting_directory program)
 set -euo pipefail
 build="$1"
+directory_check="$2"
 work="$(mktemp -d "${TMPDIR:-/tmp}/olvex_install_XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 prefix="$work/prefix"
@@ -16,6 +18,7 @@ for f in bin/olvex-interact \
          lib/olvex-interact/ImageOleCtrl.so \
          lib/olvex-interact/obs64/bin/64bit/OlvexLiveConsole \
          share/olvex-interact/Help.pdf \
+         share/olvex-interact/meeting_directory.json \
          share/olvex-interact/skin/start_wnd.xml \
          share/olvex-interact/skin/update_wnd.xml \
          share/olvex-interact/skin/image/app_icon.png \
@@ -31,6 +34,9 @@ done
 [ -z "$(find "$prefix" -name '*_test' -o -name 'bench_*' -o -name '*.a')" ] || fail "build leftovers installed"
 ldd "$prefix/bin/olvex-interact" | grep -q "not found" && fail "a shared library is not found"
 desktop-file-validate "$prefix/share/applications/olvex-interact.desktop"
+# The stand-in of the installed copy reads its meetings from the installed data folder, and a
+# sample class's number is known there (joins are not refused as unknown numbers).
+"$directory_check" "$prefix" 8123456701 || fail "the installed copy does not find its meetings"
 
 # The installed copy runs from its prefix, with the user's folders private to this test.
 home="$work/home"

@@ -22,6 +22,7 @@ for f in ./usr/bin/olvex-interact \
          ./usr/lib/olvex-interact/ImageOleCtrl.so \
          ./usr/lib/olvex-interact/obs64/bin/64bit/OlvexLiveConsole \
          ./usr/share/olvex-interact/Help.pdf \
+         ./usr/share/olvex-interact/meeting_directory.json \
          ./usr/share/olvex-interact/skin/start_wnd.xml \
          ./usr/share/olvex-interact/skin/update_wnd.xml \
          ./usr/share/olvex-interact/skin/image/app_icon.png \
