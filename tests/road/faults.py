@@ -248,7 +248,8 @@ def run_backend_row(test, step, kind):
             report(row, "%s %r; the same action again goes on; ends 0" % (how, text))
         ok = True
     finally:
-        r.close(keep=not ok)
+        # A row of a known fault fails on purpose: its folder is not kept each time.
+        r.close(keep=not ok and row not in KNOWN_FAULTS)
 
 
 def make_backend_tests():
