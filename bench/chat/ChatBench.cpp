@@ -5,12 +5,18 @@
 //   bench_chat floor N    - the same texts appended to a plain QTextEdit and shown.
 //   bench_chat live ROUNDS  - one live message added (laid out, scrolled to, drawn) to a pane of
 //       5,000 bubbles and to one of 50, alternately; prints one JSON line per round.
+//   bench_chat faces SECONDS ROUNDS  - a pane with 100 animated faces in view (10 bubbles of 10,
+//       90 different pictures) runs the event loop for SECONDS shown, then as long hidden (its
+//       faces paused), ROUNDS times; prints the process's CPU time of each window as one JSON line.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QTextEdit>
 #include <QWidget>
 
 #include <sys/resource.h>
+#include <time.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +24,7 @@
 
 #include "app/GlobalData.h"
 #include "app/TextUtil.h"
+#include "chat/ChatBubbleUI.h"
 #include "chat/LiveMsgWnd.h"
 #include "net/Messages.h"
 #include "platform/toolkit/Application.h"
@@ -25,6 +32,7 @@
 #include "platform/toolkit/WindowFunctions.h"
 #include "platform/toolkit/WindowRegistry.h"
 #include "platform/toolkit/internal/NativeWindows.h"
+#include "platform/toolkit/internal/ObjectPictures.h"
 
 using namespace platform;
 
@@ -58,9 +66,9 @@ void Settle() {
   }
 }
 
-CLiveMsgWnd* MakePane(int x) {
+CLiveMsgWnd* MakePane(int x, int width = 220, int height = 300) {
   auto* pane = new CLiveMsgWnd;
-  if (pane->Create(0, u"", WS_VISIBLE, 0, x, 40, 220, 300) == 0) {
+  if (pane->Create(0, u"", WS_VISIBLE, 0, x, 40, width, height) == 0) {
     std::fprintf(stderr, "pane not created: %s\n", WideToUtf8(pane->GetSkinError()).c_str());
     std::exit(2);
   }
@@ -143,11 +151,88 @@ int Live(int rounds) {
   return 0;
 }
 
+double ProcessCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// Counts the paints of every widget: the faces' new frames must really be drawn.
+class PaintCounter : public QObject {
+ public:
+  int paints = 0;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+// The event loop for `ms` (the toolkit's timers and posted messages run in it); the process's
+// CPU time it took.
+double RunFor(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  const double cpu0 = ProcessCpuMs();
+  loop.exec();
+  return ProcessCpuMs() - cpu0;
+}
+
+constexpr int kFaceBubbles = 10;
+constexpr int kFacesPerBubble = 10;
+
+int Faces(int seconds, int rounds) {
+  std::vector<std::u16string> codes;
+  for (const auto& [code, info] : Singleton<CGlobalData>::GetInstance()->m_mapEmoji) codes.push_back(code);
+  if (codes.empty()) return 2;
+  // Wide enough for ten faces on a bubble's first line, high enough for the ten bubbles.
+  CLiveMsgWnd* pane = MakePane(0, 400, kFaceBubbles * 49 + 10);
+  int next = 0;
+  for (int b = 0; b < kFaceBubbles; ++b) {
+    std::u16string text;
+    for (int f = 0; f < kFacesPerBubble; ++f) text += codes[next++ % codes.size()];
+    pane->AddMsg(u"同学" + Utf8ToWide(std::to_string(b + 1)), text);
+  }
+  Settle();
+  pane->GetPaintManager().UpdateLayout();
+  NativeWidget(pane->GetHWND())->repaint();
+  int inView = 0;
+  for (int b = 0; b < pane->MsgLayout()->GetCount(); ++b) {
+    auto* bubble = dynamic_cast<CChatBubbleUI*>(pane->MsgLayout()->GetItemAt(b));
+    const RECT r = bubble->GetPos();
+    if (r.bottom <= pane->MsgLayout()->GetPos().bottom) inView += bubble->Edit()->GetObjectCount();
+  }
+  if (inView != kFaceBubbles * kFacesPerBubble || pane->MsgLayout()->GetCount() != kFaceBubbles) {
+    std::fprintf(stderr, "%d faces in view in %d bubbles\n", inView, pane->MsgLayout()->GetCount());
+    return 1;
+  }
+  QWidget* window = NativeWidget(pane->GetHWND());
+  PaintCounter counter;
+  QApplication::instance()->installEventFilter(&counter);
+  const int ms = seconds * 1000;
+  for (int r = 0; r < rounds; ++r) {
+    window->show();
+    counter.paints = 0;
+    const double shown = RunFor(ms);
+    const int paintsShown = counter.paints;
+    const int runningShown = ObjectPictures::Instance().RunningAnimationCount();
+    window->hide();
+    counter.paints = 0;
+    const double hidden = RunFor(ms);
+    const int paintsHidden = counter.paints;
+    const int runningHidden = ObjectPictures::Instance().RunningAnimationCount();
+    std::printf("{\"animated_cpu_ms\": %.3f, \"hidden_cpu_ms\": %.3f, \"window_ms\": %d, \"running_shown\": %d, "
+                "\"running_hidden\": %d, \"paints_shown\": %d, \"paints_hidden\": %d}\n",
+                shown, hidden, ms, runningShown, runningHidden, paintsShown, paintsHidden);
+    std::fflush(stdout);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: bench_chat history|floor|live N\n");
+  if (argc != 3 && !(argc == 4 && std::string(argv[1]) == "faces")) {
+    std::fprintf(stderr, "usage: bench_chat history|floor|live N | faces SECONDS ROUNDS\n");
     return 2;
   }
   const std::string mode = argv[1];
@@ -163,5 +248,6 @@ int main(int argc, char** argv) {
   platform::RegisterModule("ImageOleCtrl.so");
   if (mode == "history") return History(n);
   if (mode == "live") return Live(n);
+  if (mode == "faces") return Faces(n, std::atoi(argv[3]));
   return 2;
 }

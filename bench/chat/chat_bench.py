@@ -7,6 +7,10 @@ bubbles against one at 50.
     (bench_chat floor), in alternating pairs; the peak resident memory of both from the same runs.
   - One live message added, laid out, scrolled to and drawn, in a pane of 5,000 bubbles and in
     one of 50, alternately in one process, 100 of each.
+  - The CPU time the face animations take: a pane with 100 animated faces in view (90 different
+    pictures) shown for 10 s, against the same pane hidden for 10 s (its faces paused), in turns
+    in one process after a warm-up pair, on a private X server at 100 % and at 200 %; the goal
+    is absolute, under 5 % of one core.
 """
 import json
 import os
@@ -20,6 +24,9 @@ import pairs  # noqa: E402
 
 MESSAGES = 5000
 LIVE_ROUNDS = 100
+FACE_WINDOW_S = 10
+FACE_PAIRS = 4
+FACE_GOAL_SHARE = 0.05  # of one core
 
 
 def emit(obj):
@@ -36,6 +43,47 @@ def side(client, mode, env, log, peaks):
         peaks.append(next(json.loads(l)["peak_kb"] / 1024.0 for l in text.splitlines() if l.startswith("{")))
         return wall, cpu
     return run
+
+
+def faces(client, env, scale):
+    """The face animations' CPU at one scale, on a private X server (what drawing on screen costs,
+    the flush to the server included)."""
+    x_env = dict(env, QT_QPA_PLATFORM="xcb", QT_SCALE_FACTOR=str(scale))
+    out = subprocess.run(["xvfb-run", "-a", "-s", "-screen 0 1600x1200x24 -nolisten tcp",
+                          client, "faces", str(FACE_WINDOW_S), str(FACE_PAIRS + 1)], env=x_env, capture_output=True,
+                         text=True, timeout=2 * FACE_WINDOW_S * (FACE_PAIRS + 1) + 120)
+    lines = [json.loads(l) for l in out.stdout.splitlines() if l.startswith("{")][1:]  # the first warms up
+    if out.returncode != 0 or not lines:
+        return ["faces at %d00 %%: exit %d %s" % (scale, out.returncode, out.stderr[-1000:])]
+    at = "at %d00 %%" % scale
+    budget = FACE_GOAL_SHARE * FACE_WINDOW_S * 1000
+    animated = [l["animated_cpu_ms"] for l in lines]
+    hidden = [l["hidden_cpu_ms"] for l in lines]
+    emit({"figure": "face animations %s: 100 faces in view, CPU per %d s" % (at, FACE_WINDOW_S),
+          "reference": "the same pane hidden (faces paused)", "kind": "time", "goal": None,
+          "pairs": [[a, a, h, h] for a, h in zip(animated, hidden)]})
+    emit({"figure": "face animations %s: 100 faces in view, CPU per %d s" % (at, FACE_WINDOW_S),
+          "reference": "%g %% of one core" % (100 * FACE_GOAL_SHARE), "kind": "time", "goal": 1.0,
+          "pairs": [[a, a, budget, budget] for a in animated]})
+
+    def share(values):
+        v = [100.0 * x / (FACE_WINDOW_S * 1000) for x in values]
+        return "%.2f %% (%.2f-%.2f)" % (statistics.median(v), min(v), max(v))
+    emit({"note": "chat face animations %s, of one core, median (min-max) over %d windows of %d s: 100 faces in view "
+                  "%s, the pane hidden %s, the animations alone (in view - hidden) %s; %.0f paints a second in view" %
+                  (at, len(lines), FACE_WINDOW_S, share(animated), share(hidden),
+                   share(a - h for a, h in zip(animated, hidden)),
+                   statistics.median(l["paints_shown"] for l in lines) / FACE_WINDOW_S)})
+    # What is measured must be what is meant: every picture animating in view, none hidden.
+    emit({"check": "face animations %s drawn in view and paused hidden" % at,
+          "passed": all(l["running_shown"] >= 90 and l["paints_shown"] > 0 and l["running_hidden"] == 0 and
+                        l["paints_hidden"] == 0 for l in lines),
+          "detail": "running in view %d, hidden %d" % (min(l["running_shown"] for l in lines),
+                                                       max(l["running_hidden"] for l in lines))})
+    median = statistics.median(animated)
+    emit({"check": "face animations %s with 100 faces in view under %g %% of one core" % (at, 100 * FACE_GOAL_SHARE),
+          "passed": median < budget, "detail": "median %.2f %%" % (100.0 * median / (FACE_WINDOW_S * 1000))})
+    return []
 
 
 def main():
@@ -72,6 +120,8 @@ def main():
             at5000 = statistics.median(l["at_5000_ms"] for l in lines)
             emit({"check": "one live message at 5,000 bubbles under 5 ms (median of %d)" % len(lines),
                   "passed": at5000 < 5.0, "detail": "median %.2f ms" % at5000})
+        for scale in (1, 2):
+            failures += faces(client, env, scale)
     emit({"check": "the chat benchmark ran", "passed": not failures, "detail": "; ".join(failures)})
     return 0
 
