@@ -135,6 +135,31 @@ BubbleLayout LayOutBubbleText(std::u16string_view text, const BubbleLayoutInput&
   return out;
 }
 
+namespace {
+
+void PopCharacter(std::u16string& s) {
+  s.pop_back();
+  if (!s.empty() && s.back() >= 0xD800 && s.back() <= 0xDBFF) s.pop_back();  // never half a pair
+}
+
+}  // namespace
+
+std::u16string FitSenderName(std::u16string shown, int maxWidth, const std::function<int(std::u16string_view)>& width) {
+  if (width(shown) <= maxWidth) return shown;
+  static constexpr std::u16string_view kEllipsis = u"...";
+  if (shown.size() > kEllipsis.size() && std::u16string_view(shown).substr(shown.size() - kEllipsis.size()) == kEllipsis)
+    shown.resize(shown.size() - kEllipsis.size());
+  while (shown.size() > 1 && width(shown + std::u16string(kEllipsis)) > maxWidth) {
+    const std::u16string before = shown;
+    PopCharacter(shown);
+    if (shown.empty()) {
+      shown = before;
+      break;
+    }
+  }
+  return shown + std::u16string(kEllipsis);
+}
+
 std::u16string ShownSenderName(std::u16string_view name) {
   size_t first = 0, last = name.size();
   while (first < last && IsBlank(name[first])) ++first;

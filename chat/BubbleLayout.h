@@ -40,3 +40,12 @@ BubbleLayout LayOutBubbleText(std::u16string_view text, const BubbleLayoutInput&
 // The sender's name as shown: blanks trimmed off both ends, more than 16 characters cut to 16
 // and "..." added.
 std::u16string ShownSenderName(std::u16string_view name);
+
+// The shown name kept to one line of the bubble: wider than `maxWidth` (measured on one line),
+// it is cut further and ends in "..." (at least one character stays). The bubble's height
+// counts the name as one line, so a name that wrapped would push the message's last line out.
+std::u16string FitSenderName(std::u16string shown, int maxWidth, const std::function<int(std::u16string_view)>& width);
+
+// The widest a bubble's name may be in a pane of `clientWidth`: a later line's width for other
+// languages, which leaves room for the line's indent and the two blanks after the name.
+inline int MaxSenderNameWidth(int clientWidth) { return clientWidth - 60; }

@@ -148,16 +148,16 @@ void CLiveMsgWnd::AddMsg(const std::u16string& name, const std::u16string& text)
     WriteLog(kLogModule, kSource, __LINE__, 4, "CLiveMsgWnd::AddMsg, m_pMsgWndLayout = nullptr");
     return;
   }
-  const std::u16string shownName = ShownSenderName(name);
-  const int nameW = m_pm.MeasureText(shownName, 0).cx;
-
   RECT client;
   GetClientRect(GetHWND(), client);
   BubbleLayoutInput in;
+  in.width = [this](std::u16string_view s) { return s.empty() ? 0 : m_pm.MeasureText(s, 0).cx; };
+  const std::u16string shownName = FitSenderName(ShownSenderName(name), MaxSenderNameWidth(client.Width()), in.width);
+  const int nameW = m_pm.MeasureText(shownName, 0).cx;
+
   in.clientWidth = client.Width();
   in.nameWidth = nameW;
   in.chineseUi = ChineseUi();
-  in.width = [this](std::u16string_view s) { return s.empty() ? 0 : m_pm.MeasureText(s, 0).cx; };
   const CGlobalData* g = Singleton<CGlobalData>::GetInstance();
   in.findFace = [g](const std::u16string& code, EmojiInfo& out) { return g->FindEmojiByCode(code, out); };
   BubbleLayout layout = LayOutBubbleText(text, in);

@@ -23,6 +23,20 @@ TEST(SenderName, TrimmedAndCutAfterSixteenCharacters) {
   for (const auto& c : cases) EXPECT_EQ(ShownSenderName(c.in), c.shown) << WideToUtf8(c.in);
 }
 
+TEST(SenderName, KeptToOneLineOfTheBubble) {
+  // Every character 10 pixels wide; at most 100 pixels.
+  const auto width = [](std::u16string_view s) { return static_cast<int>(s.size()) * 10; };
+  const struct { std::u16string shown, fitted; } cases[] = {
+      {u"abcdefghij", u"abcdefghij"},                 // 100: fits as it is
+      {u"abcdefghijk", u"abcdefg..."},                // 110: cut, with "..."
+      {u"abcdefghijklmnop...", u"abcdefg..."},        // the name rule's "..." not doubled
+      {u"abcdef\U0001F600ghij", u"abcdef..."},        // a pair is not cut in two
+      {u"\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600", u"\U0001F600\U0001F600\U0001F600..."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FitSenderName(c.shown, 100, width), c.fitted) << WideToUtf8(c.shown);
+  EXPECT_EQ(FitSenderName(u"abcdef", 20, width), u"a...");  // one character stays however narrow
+}
+
 // Every character 10 pixels wide; the pane 300 wide, the name 40: the first line holds
 // 300 - 40 - 70 = 190 pixels (a Chinese system: 300 - 40 - 38), later lines 300 - 60.
 BubbleLayoutInput Input(bool chinese = false) {

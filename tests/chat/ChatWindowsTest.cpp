@@ -176,6 +176,39 @@ TEST_F(ChatWindowsTest, BubblesTakeTheMeasuredSizeAndShowTextAsItIs) {
   EXPECT_EQ(pane_->MsgLayout()->GetCount(), 3);
 }
 
+TEST_F(ChatWindowsTest, EveryLineOfABubbleIsInsideItEvenWithANameWiderThanThePane) {
+  const struct { std::u16string name, text; } rows[] = {
+      {u"王老师", u"同学们好"},
+      {u"李同学", u"老师好[微笑]"},
+      {u"张同学", u"请问老师，单调递增和单调递减的区间在端点处应该写成开区间还是闭区间？"},
+      {u"一位名字非常非常长的同学来自第二校区", u"请问老师，端点处写开区间还是闭区间？"},  // 16 wide characters
+      {u"一位名字非常非常长的同学来自第二校区", u"好"},
+      {u"WWWWWWWWWWWWWWWW", u"ok"},
+  };
+  // One at a time at the top of the pane, where it is laid out at its width.
+  for (const auto& r : rows) {
+    pane_->MsgLayout()->RemoveAll();
+    pane_->AddMsg(r.name, r.text);
+    Pump();
+    ASSERT_EQ(pane_->MsgLayout()->GetCount(), 1);
+    auto* bubble = dynamic_cast<CChatBubbleUI*>(pane_->MsgLayout()->GetItemAt(0));
+    const RECT inset = bubble->GetInset();
+    // The bubble's height is what was measured; the edit's text must fit into it.
+    EXPECT_LE(bubble->Edit()->GetContentHeight(), bubble->GetFixedHeight() - inset.top - inset.bottom)
+        << WideToUtf8(r.name) << ": " << WideToUtf8(bubble->Edit()->GetText());
+  }
+  pane_->MsgLayout()->RemoveAll();
+  pane_->AddMsg(rows[3].name, rows[3].text);
+  Pump();
+  // The long name is cut on one line and the message follows it whole.
+  const std::u16string shown = BubbleEdit(pane_, 0)->GetText();
+  EXPECT_EQ(shown.substr(0, 4), u"一位名字");
+  EXPECT_NE(shown.find(u"...  "), std::u16string::npos);
+  std::u16string text = shown.substr(shown.find(u"...  ") + 5);
+  std::erase(text, u'\n');
+  EXPECT_EQ(text, rows[3].text);
+}
+
 TEST_F(ChatWindowsTest, ARightClickOnABubbleOpensTheMenuAndOutsideOpensNone) {
   pane_->AddMsg(u"王老师", u"同学们好");
   Pump();
