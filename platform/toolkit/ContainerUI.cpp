@@ -3,15 +3,30 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <optional>
 
+#include "platform/toolkit/AttributeValues.h"
 #include "platform/toolkit/internal/ControlWidget.h"
 #include "platform/toolkit/internal/FontResolver.h"
 #include "platform/toolkit/PaintManagerUI.h"
 
 namespace platform {
 namespace {
-constexpr int kScrollBarWidth = 8;
+
+QString CssColor(COLOR c) {
+  return QStringLiteral("rgba(%1,%2,%3,%4)")
+      .arg((c >> 16) & 0xff)
+      .arg((c >> 8) & 0xff)
+      .arg(c & 0xff)
+      .arg(QString::number(((c >> 24) & 0xff) / 255.0, 'f', 3));
 }
+
+struct ScrollBarLook {
+  int width = 8;
+  std::optional<COLOR> track, thumb, thumbHot;
+};
+
+}  // namespace
 
 CContainerUI::CContainerUI() = default;
 
@@ -98,6 +113,7 @@ void CContainerUI::EnableScrollBar(bool vertical) {
   if (vertical && bar_ == nullptr) {
     bar_ = new QScrollBar(Qt::Vertical, widget());
     bar_->hide();
+    ApplyScrollBarStyle();
     QObject::connect(bar_, &QScrollBar::valueChanged, bar_, [this](int v) {
       if (v != scrollPos_) SetScrollPos(v);
     });
@@ -106,6 +122,39 @@ void CContainerUI::EnableScrollBar(bool vertical) {
     scrollPos_ = 0;
   }
   NeedUpdate();
+}
+
+void CContainerUI::SetScrollBarStyle(std::u16string_view attributes) {
+  ScrollBarLook look;
+  ParseAttributeList(
+      attributes, nullptr,
+      [](void* ctx, std::u16string_view n, std::u16string_view v) {
+        auto* l = static_cast<ScrollBarLook*>(ctx);
+        if (n == u"width") l->width = std::clamp(ParseInt(v).value_or(8), 1, 64);
+        else if (n == u"bkcolor") l->track = ParseColor(v);
+        else if (n == u"thumbcolor") l->thumb = ParseColor(v);
+        else if (n == u"thumbhotcolor") l->thumbHot = ParseColor(v);
+      },
+      &look);
+  barWidth_ = look.width;
+  const int radius = barWidth_ / 2;
+  QString css = QStringLiteral("QScrollBar:vertical { width: %1px; margin: 0; border: none; background: %2; }")
+                    .arg(barWidth_)
+                    .arg(look.track ? CssColor(*look.track) : QStringLiteral("transparent"));
+  css += QStringLiteral("QScrollBar::handle:vertical { min-height: 20px; border-radius: %1px; background: %2; }")
+             .arg(radius)
+             .arg(CssColor(look.thumb.value_or(0xff808080)));
+  css += QStringLiteral("QScrollBar::handle:vertical:hover, QScrollBar::handle:vertical:pressed { background: %1; }")
+             .arg(CssColor(look.thumbHot.value_or(look.thumb.value_or(0xffa0a0a0))));
+  css += QStringLiteral("QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; border: none; }"
+                        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }");
+  barStyleSheet_ = css.toStdU16String();
+  ApplyScrollBarStyle();
+  NeedUpdate();
+}
+
+void CContainerUI::ApplyScrollBarStyle() {
+  if (bar_ != nullptr && !barStyleSheet_.empty()) bar_->setStyleSheet(QString::fromStdU16String(barStyleSheet_));
 }
 
 int CContainerUI::GetScrollRange() const {
@@ -146,6 +195,7 @@ void CContainerUI::SetAttribute(std::u16string_view name, std::u16string_view va
   if (name == u"inset") SetInset(ParseRect(value).value_or(RECT{}));
   else if (name == u"childpadding") SetChildPadding(ParseInt(value).value_or(0));
   else if (name == u"vscrollbar") EnableScrollBar(ParseBool(value));
+  else if (name == u"vscrollbarstyle") SetScrollBarStyle(value);
   else CControlUI::SetAttribute(name, value);
 }
 
@@ -188,7 +238,7 @@ void CContainerUI::SetPos(RECT rc) {
   if (vscroll_ && overflowed_) {
     // It overflowed before: with the bar first, so that a long column is laid out once.
     RECT narrow = inner;
-    narrow.right -= kScrollBarWidth;
+    narrow.right -= barWidth_;
     auto layoutScrolled = [&] {
       RECT r = narrow;
       r.top -= scrollPos_;
@@ -215,7 +265,7 @@ void CContainerUI::SetPos(RECT rc) {
     contentHeight_ = LayoutChildren(probe);
     if (contentHeight_ > inner.Height()) {
       RECT narrow = inner;
-      narrow.right -= kScrollBarWidth;
+      narrow.right -= barWidth_;
       int range = std::max(0, contentHeight_ - inner.Height());
       if (scrollPos_ > range) scrollPos_ = range;
       narrow.top -= scrollPos_;
@@ -246,7 +296,7 @@ void CContainerUI::UpdateScrollBar(RECT inner) {
     return;
   }
   RECT me = CControlUI::GetPos();
-  bar_->setGeometry(inner.right - me.left - kScrollBarWidth, inner.top - me.top, kScrollBarWidth, inner.Height());
+  bar_->setGeometry(inner.right - me.left - barWidth_, inner.top - me.top, barWidth_, inner.Height());
   QSignalBlocker block(bar_);
   bar_->setRange(0, range);
   bar_->setPageStep(std::max(1, inner.Height()));

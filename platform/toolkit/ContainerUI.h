@@ -2,6 +2,7 @@
 // the layouts below place them in a row or a column. A container may scroll vertically.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/toolkit/ControlUI.h"
@@ -36,6 +37,11 @@ class CContainerUI : public CControlUI {
 
   // Vertical scrolling ("vscrollbar"): the bar appears when the content is taller.
   void EnableScrollBar(bool vertical);
+  // The bar's look ("vscrollbarstyle", an attribute list): "width" in pixels, "bkcolor" of its
+  // track, "thumbcolor" and "thumbhotcolor" (under the mouse or dragged); without arrows when
+  // styled. Unstyled, it is the platform's bar, 8 pixels wide.
+  void SetScrollBarStyle(std::u16string_view attributes);
+  int GetScrollBarWidth() const { return barWidth_; }
   bool IsScrollable() const { return vscroll_; }
   int GetScrollPos() const { return scrollPos_; }
   int GetScrollRange() const;  // 0 when everything fits
@@ -79,6 +85,9 @@ class CContainerUI : public CControlUI {
   bool vscroll_ = false;
   bool overflowed_ = false;  // at the last layout: the bar was needed
   QScrollBar* bar_ = nullptr;
+  int barWidth_ = 8;
+  std::u16string barStyleSheet_;  // empty: the platform's look
+  void ApplyScrollBarStyle();
 };
 
 }  // namespace platform

@@ -26,7 +26,9 @@ def main():
            '     face\'s id, in rows of six that the wheel scrolls. Written by tests/chat/make_emoji_skin.py\n'
            '     from the emoji table. -->\n'
            '<Window size="160,32">\n'
-           '  <VerticalLayout bkcolor="0xff2f3337" inset="2,3,0,3" vscrollbar="true">\n'
+           '  <VerticalLayout bkcolor="0xff2f3337" inset="2,3,0,3" vscrollbar="true"\n'
+           "                  vscrollbarstyle=\"width='6' bkcolor='0xff25282c' thumbcolor='0xff555b63' "
+           "thumbhotcolor='0xff767e88'\">\n"
            + "\n".join(lines) +
            '\n  </VerticalLayout>\n</Window>\n')
     with open(os.path.join(ROOT, "skin", "emoji_wnd.xml"), "w", encoding="utf-8") as f:

@@ -16,6 +16,7 @@
 #include "platform/toolkit/MessageBox.h"
 #include "platform/toolkit/ProgressUI.h"
 #include "platform/toolkit/SkinBuilder.h"
+#include "platform/toolkit/VerticalLayoutUI.h"
 #include "platform/toolkit/internal/ControlWidget.h"
 #include "platform/toolkit/internal/FontResolver.h"
 #include "platform/toolkit/internal/TextLayout.h"
@@ -267,6 +268,30 @@ TEST_F(LookTest, ProgressFillsItsShare) {
   EXPECT_TRUE(Near(img.pixel(5, 76), 0xff32c27c));
   EXPECT_TRUE(Near(img.pixel(5, 73), 0xffe0e0e0));
   EXPECT_TRUE(Near(img.pixel(5, 2), 0xffe0e0e0));
+}
+
+// A container's bar styled by the skin: its width, its track and its thumb in the skin's colours
+// (a dark pane gets a dark bar); without a style, the platform's bar 8 pixels wide.
+TEST_F(LookTest, ScrollBarTakesTheSkinsStyle) {
+  const std::u16string rows = u"<Control height=\"60\"/><Control height=\"60\"/><Control height=\"60\"/>"
+                              u"<Control height=\"60\"/><Control height=\"60\"/></VerticalLayout>";
+  Rendered styled(u"<VerticalLayout name=\"v\" bkcolor=\"0xff1c1e21\" vscrollbar=\"true\" "
+                  u"vscrollbarstyle=\"width='6' bkcolor='0xff2a2d31' thumbcolor='0xff5a6068' thumbhotcolor='0xff7a828c'\">" +
+                      rows,
+                  SIZE{200, 100});
+  auto* v = styled.FindAs<CVerticalLayoutUI>(u"v");
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(v->GetScrollBarWidth(), 6);
+  QImage img = styled.Image();
+  EXPECT_TRUE(Near(img.pixel(196, 8), 0xff5a6068, 8)) << std::hex << img.pixel(196, 8);   // the thumb at the top
+  EXPECT_TRUE(Near(img.pixel(196, 92), 0xff2a2d31, 8)) << std::hex << img.pixel(196, 92);  // the track below it
+  EXPECT_TRUE(Near(img.pixel(192, 50), 0xff1c1e21, 8)) << std::hex << img.pixel(192, 50);  // the pane beside it
+  v->EndDown();
+  img = styled.Image();
+  EXPECT_TRUE(Near(img.pixel(196, 92), 0xff5a6068, 8)) << std::hex << img.pixel(196, 92);  // the thumb went down
+
+  Rendered plain(u"<VerticalLayout name=\"v\" bkcolor=\"0xff1c1e21\" vscrollbar=\"true\">" + rows, SIZE{200, 100});
+  EXPECT_EQ(plain.FindAs<CVerticalLayoutUI>(u"v")->GetScrollBarWidth(), 8);
 }
 
 // The real box (no answerer): a dialog with a title and a close button but no minimise or
