@@ -65,11 +65,19 @@ def waiting_frames(size, count, ground):
     return frames
 
 
+def ground_kept(frames, ground):
+    """The frames with their colours rounded to share one palette, but the ground left exact:
+    rounded, it would show as a square a little off the toolbar around the mark."""
+    exact = tuple(ground) + (255,)
+    return [[exact if px[:3] == tuple(ground) else q for px, q in zip(frame, rounded)]
+            for frame, rounded in zip(frames, quantised(frames))]
+
+
 def main():
     target = target_folder()
     write_scaled(target, images)
     # Shown 32x32; drawn 64x64 so that it stays sharp at 200 %.
-    write_gif(os.path.join(target, "live_waiting.gif"), 64, quantised(waiting_frames(64, 4, TOOLBAR)), 30)
+    write_gif(os.path.join(target, "live_waiting.gif"), 64, ground_kept(waiting_frames(64, 4, TOOLBAR), TOOLBAR), 30)
 
 
 if __name__ == "__main__":

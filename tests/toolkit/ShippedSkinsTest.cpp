@@ -3,6 +3,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
 
 #include "platform/toolkit/ContainerUI.h"
 #include "platform/toolkit/internal/ControlWidget.h"
@@ -57,6 +59,32 @@ TEST(ShippedSkins, TenantErrorLineDoesNotMoveTheConfirmButton) {
   const RECT line = error->GetPos();
   EXPECT_EQ(line.Height(), 24);
   EXPECT_LE(line.bottom, before.top);  // above the button, not over it
+}
+
+// The go-live waiting animation's ground is exactly the colour of the window it sits in, in
+// every frame: a ground a little off shows as a square around the mark (plainly at 200 %, where
+// the picture is drawn pixel for pixel).
+TEST(ShippedSkins, GoLiveWaitingAnimationSitsOnItsWindowsGround) {
+  olvex::test::SetUpToolkit(olvex::test::kSampleSkins);
+  const QString skin = QString::fromUtf8(std::getenv("OLVEX_SOURCE_DIR")) + QStringLiteral("/skin/");
+  CPaintManagerUI pm;
+  SkinResult r = SkinBuilder::LoadFile((skin + QStringLiteral("live_platform.xml")).toStdU16String(), pm);
+  ASSERT_TRUE(r.ok()) << QString::fromStdU16String(r.error).toStdString();
+  pm.AttachRoot(r.root);
+  CControlUI* gif = pm.FindControl(u"live.platform.gif");
+  ASSERT_NE(gif, nullptr);
+  COLOR ground = 0;
+  for (CControlUI* c = gif->GetParent(); c != nullptr && ground == 0; c = c->GetParent()) ground = c->GetBkColor();
+  ASSERT_NE(ground, 0u);
+  QImageReader reader(skin + QStringLiteral("image/live_waiting.gif"));  // the animation the skin names
+  int frames = 0;
+  for (QImage frame = reader.read(); !frame.isNull(); frame = reader.read(), ++frames) {
+    const QImage img = frame.convertToFormat(QImage::Format_ARGB32);
+    for (QPoint corner : {QPoint(0, 0), QPoint(img.width() - 1, 0), QPoint(0, img.height() - 1),
+                          QPoint(img.width() - 1, img.height() - 1)})
+      EXPECT_EQ(img.pixel(corner), ground) << "frame " << frames << std::hex << " pixel " << img.pixel(corner);
+  }
+  EXPECT_GT(frames, 1) << reader.fileName().toStdString() << ": " << reader.errorString().toStdString();
 }
 
 }  // namespace
