@@ -88,4 +88,9 @@ bool StartLiveConsoleForClass() {
   return true;
 }
 
+bool LiveConsoleGone() {
+  return !platform::os::IsLiveConsoleRunning() &&
+         platform::os::FindProcessesByName(platform::os::LiveConsoleExecutable()).empty();
+}
+
 }  // namespace meeting

@@ -48,4 +48,8 @@ pid_t LaunchLiveConsole(const LiveConsoleCommand& command);
 // when none could be started.
 bool StartLiveConsoleForClass();
 
+// True when no console of this user runs: none holds the lock, and none has been started and
+// not yet taken it (a console just launched holds it only once it is up).
+bool LiveConsoleGone();
+
 }  // namespace meeting

@@ -126,7 +126,15 @@ void CLivePlatform::OnClick(TNotifyUI& msg) {
 
 LRESULT CLivePlatform::HandleMessage(Message& msg) {
   if (msg.id == WM_TIMER) {
-    if (msg.wParam == kTimerConsole) PostToIpcThread(WM_TEST_OBS);
+    if (msg.wParam == kTimerConsole) {
+      // A console that ended before it answered never will: the button starts a new one.
+      if (meeting::LiveConsoleGone()) {
+        WriteLog(kLogModule, kSource, __LINE__, 2, "the obs process ended before it answered");
+        ShowButton();
+      } else {
+        PostToIpcThread(WM_TEST_OBS);
+      }
+    }
     if (msg.wParam == kTimerBadge) HideBadge();  // the timer keeps running
   }
   return WindowImplBase::HandleMessage(msg);
@@ -135,9 +143,7 @@ LRESULT CLivePlatform::HandleMessage(Message& msg) {
 LRESULT CLivePlatform::HandleCustomMessage(Message& msg, bool& handled) {
   switch (msg.id) {
     case WM_OBS_CONNECTED:
-      KillTimer(kTimerConsole);
-      if (m_pLiveBtn != nullptr) m_pLiveBtn->SetVisible(true);
-      if (m_pLiveGif != nullptr) m_pLiveGif->SetVisible(false);
+      ShowButton();
       break;
     case WM_OBS_EVENT:
       if (std::unique_ptr<std::string> text = msg.Take<std::string>()) OnConsoleText(*text);
@@ -163,6 +169,12 @@ LRESULT CLivePlatform::HandleCustomMessage(Message& msg, bool& handled) {
 void CLivePlatform::OnFinalMessage(HWND) {
   Singleton<CLivePlatform>::Reset(this);
   delete this;
+}
+
+void CLivePlatform::ShowButton() {
+  KillTimer(kTimerConsole);
+  if (m_pLiveBtn != nullptr) m_pLiveBtn->SetVisible(true);
+  if (m_pLiveGif != nullptr) m_pLiveGif->SetVisible(false);
 }
 
 void CLivePlatform::OnConsoleText(const std::string& text) {

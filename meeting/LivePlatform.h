@@ -37,11 +37,14 @@ class CLivePlatform : public platform::WindowImplBase, public Singleton<CLivePla
   bool PostToIpcThread(unsigned message);
   std::uint32_t IpcThreadId() const { return m_nThreadIdIPC; }
 
-  // Timer 1 probes the console after its launch until it answers; timer 2 hides the badge.
+  // Timer 1 probes the console after its launch until it answers (or is seen gone); timer 2
+  // hides the badge.
   static constexpr unsigned kTimerConsole = 1, kTimerConsoleMs = 500;
   static constexpr unsigned kTimerBadge = 2, kTimerBadgeMs = 8000;
 
  private:
+  // Stops timer 1; the button instead of the waiting animation.
+  void ShowButton();
   void OnConsoleText(const std::string& text);
   void BestScale();
 

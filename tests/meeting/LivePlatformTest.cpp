@@ -190,6 +190,30 @@ TEST_F(LivePlatformTest, ButtonStartsAClosedConsoleAgainToShowAndShowsARunningOn
   ExpectTokenNowhere();
 }
 
+TEST_F(LivePlatformTest, AConsoleThatEndsBeforeItAnswersGivesTheButtonThatStartsANewOne) {
+  {
+    ScopedEnv late("OLVEX_CONSOLE_BIND_DELAY_MS", "60000");
+    Enter();
+    ASSERT_TRUE(PumpUntil([&] { return RecordHas("started") && os::IsLiveConsoleRunning(); }, 10000)) << Record();
+  }
+  // Still waiting for it to bind: the animation, no button.
+  PumpFor(1200);
+  EXPECT_FALSE(Visible(Button()));
+  EXPECT_TRUE(Visible(Animation()));
+  EXPECT_TRUE(Live()->HasTimer(CLivePlatform::kTimerConsole));
+
+  ASSERT_TRUE(os::KillLiveConsole());
+  ASSERT_TRUE(os::WaitForLiveConsoleToEnd(5000));
+  ASSERT_TRUE(PumpUntil(Connected, 5000)) << "the button never came back";
+  EXPECT_FALSE(Visible(Animation()));
+  EXPECT_FALSE(Live()->HasTimer(CLivePlatform::kTimerConsole));
+
+  ASSERT_TRUE(olvex::test::Click(Button()));
+  ASSERT_TRUE(PumpUntil([&] { return RecordLines("bound ").size() == 1 && RecordHas("shown"); }, 10000)) << Record();
+  EXPECT_EQ(RecordLines("options "), (std::vector<std::string>{OptionsLine(false), OptionsLine(true)}));
+  EXPECT_EQ(RecordLines("started").size(), 2u);
+}
+
 TEST_F(LivePlatformTest, AConsoleStillRunningAtAClassStartIsReplacedByOneWithTheClassAddress) {
   const std::string stale = "ipc://" + console_.Folder() + "/stale.ipc";
   const pid_t old = os::SpawnProcess(console_.Program(), {"--ipcName", stale});
