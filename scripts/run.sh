@@ -31,7 +31,10 @@ mkdir -p "$state"
 rm -f "$state/ready"
 pids=()
 runtime=""
+app=""
 cleanup() {
+  # The program runs in a session of its own (with its bus, keyring and children): end it whole.
+  [ -z "$app" ] || kill -- "-$app" 2>/dev/null || true
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
   wait 2>/dev/null || true
   [ -z "$runtime" ] || rm -rf "$runtime"
@@ -86,13 +89,15 @@ echo "run: profile $profile (the log: $XDG_CONFIG_HOME/olvex_interact/obs-studio
 # password (it protects nothing: the remembered password is a sample one), kept in the profile so
 # that "remember password" holds from one run to the next. Without gnome-keyring the command runs
 # with no session bus at all, and the program does not remember the password.
+# With launch=(exec setsid) it replaces a background subshell by a session of its own.
+launch=()
 with_own_keyring() {
   if ! command -v dbus-run-session >/dev/null || ! command -v gnome-keyring-daemon >/dev/null; then
     echo "run: no gnome-keyring; the password is not remembered" >&2
-    env -u DBUS_SESSION_BUS_ADDRESS "$@"
+    "${launch[@]}" env -u DBUS_SESSION_BUS_ADDRESS "$@"
     return
   fi
-  dbus-run-session -- "$root/scripts/keyring-session.sh" olvex-run-keyring "$@"
+  "${launch[@]}" dbus-run-session -- "$root/scripts/keyring-session.sh" olvex-run-keyring "$@"
 }
 
 if [ -n "${DISPLAY:-}" ]; then
@@ -121,9 +126,9 @@ fifo="$state/stderr.fifo"
 rm -f "$fifo"
 mkfifo "$fifo"
 seconds="${OLVEX_RUN_SECONDS:-20}"
+launch=(exec setsid)
 with_own_keyring timeout "$seconds" "$program" 2>"$fifo" &
 app=$!
-pids=("$app" "${pids[@]}")
 (
   while IFS= read -r line; do
     printf '%s\n' "$line" >&2

@@ -477,8 +477,16 @@ class Road:
             subprocess.run(["rm", "-rf", self.dir])
 
 
+def _end_by_exception(signum, frame):
+    raise SystemExit(128 + signum)
+
+
 def parse_args():
-    """The road's own arguments; the rest goes to unittest."""
+    """The road's own arguments; the rest goes to unittest. A SIGTERM (ctest at its timeout) or
+    SIGHUP unwinds the run like an error, so that each Road.close() still ends what it started:
+    its processes run in sessions of their own and would outlive the harness."""
+    signal.signal(signal.SIGTERM, _end_by_exception)
+    signal.signal(signal.SIGHUP, _end_by_exception)
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
     parser.add_argument("--source", required=True)

@@ -7,7 +7,8 @@ set -euo pipefail
 build="$1"
 directory_check="$2"
 work="$(mktemp -d "${TMPDIR:-/tmp}/olvex_install_XXXXXX")"
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/../support/program.sh"
+trap 'program_cleanup "$work"; rm -rf "$work"' EXIT
 prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
@@ -43,18 +44,18 @@ home="$work/home"
 mkdir -p "$home/run" && chmod 700 "$home/run"
 touch "$work/installed-mark"
 out="$work/out"
-( cd / && HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME="$home/.cache" \
+program_start "$out" env HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME="$home/.cache" \
   XDG_DATA_HOME="$home/.local/share" XDG_RUNTIME_DIR="$home/run" QT_QPA_PLATFORM=offscreen \
-  OLVEX_REPORT_SHOWN=1 "$prefix/bin/olvex-interact" >"$out" 2>&1 ) &
-pid=$!
+  OLVEX_REPORT_SHOWN=1 "$prefix/bin/olvex-interact"
 for _ in $(seq 1 200); do
   grep -q "^olvex-shown TenantsWnd" "$out" 2>/dev/null && break
-  kill -0 "$pid" 2>/dev/null || break
+  kill -0 "$program_pid" 2>/dev/null || break
   sleep 0.1
 done
-kill "$pid" 2>/dev/null || true
-wait "$pid" 2>/dev/null || true
+program_stop
 grep -q "^olvex-shown TenantsWnd" "$out" || { cat "$out" >&2; fail "the installed program showed no first window"; }
+left="$(program_leftovers "$work")"
+[ -z "$left" ] || fail "still running from the installed copy after it was ended: $left"
 # Its settings, log and pictures are the user's; the prefix is left as installed.
 [ -z "$(find "$prefix" -newer "$work/installed-mark")" ] || fail "the program wrote into its prefix: $(find "$prefix" -newer "$work/installed-mark")"
 ls "$home/.config/olvex_interact/obs-studio/logs_interact/"*.log >/dev/null || fail "no log in the user's folder"

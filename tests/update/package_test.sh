@@ -7,7 +7,8 @@
 set -euo pipefail
 src="$1"
 work="$(mktemp -d "${TMPDIR:-/tmp}/olvex_package_XXXXXX")"
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/../support/program.sh"
+trap 'program_cleanup "$work"; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 openssl genpkey -algorithm ed25519 -out "$work/signing.key" 2>/dev/null
@@ -49,18 +50,18 @@ desktop-file-validate "$work/root/usr/share/applications/olvex-interact.desktop"
 home="$work/home"
 mkdir -p "$home/run" && chmod 700 "$home/run"
 out="$work/out"
-( cd / && HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME="$home/.cache" \
+program_start "$out" env HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME="$home/.cache" \
   XDG_RUNTIME_DIR="$home/run" QT_QPA_PLATFORM=offscreen OLVEX_REPORT_SHOWN=1 \
-  OLVEX_BUILD_SETTINGS="$work/override.ini" "$work/root/usr/bin/olvex-interact" >"$out" 2>&1 ) &
-pid=$!
+  OLVEX_BUILD_SETTINGS="$work/override.ini" "$work/root/usr/bin/olvex-interact"
 for _ in $(seq 1 200); do
   grep -q "^olvex-shown TenantsWnd" "$out" 2>/dev/null && break
-  kill -0 "$pid" 2>/dev/null || break
+  kill -0 "$program_pid" 2>/dev/null || break
   sleep 0.1
 done
-kill "$pid" 2>/dev/null || true
-wait "$pid" 2>/dev/null || true
+program_stop
 grep -q "^olvex-shown TenantsWnd" "$out" || { cat "$out" >&2; fail "the packaged program showed no first window"; }
+left="$(program_leftovers "$work")"
+[ -z "$left" ] || fail "still running from the packaged copy after it was ended: $left"
 log="$(ls "$home/.config/olvex_interact/obs-studio/logs_interact/"*.log | head -1)"
 iconv -f UTF-16LE -t UTF-8 "$log" | grep -q "settings override off (a build for users), OLVEX_BUILD_SETTINGS is set and ignored" \
   || fail "the packaged program does not say that it ignores the override"
