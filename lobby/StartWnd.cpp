@@ -124,6 +124,19 @@ void CStartWnd::FocusFirstEmpty(CControlUI* phone, CControlUI* secret) {
   else phone->SetFocus();
 }
 
+// The tenant's first focus comes a second late (an update offer may run its modal loop
+// meanwhile): the user may have chosen the other tab or begun typing by then. Keys go to the
+// tab that is shown, and a field of it that has the focus keeps it.
+void CStartWnd::FocusVisibleTab() {
+  auto* tabs = FindControlAs<CTabLayoutUI>(u"verification.code.and.pwd.tablayout");
+  const bool codeTab = tabs == nullptr || tabs->GetCurSel() == 0;
+  CControlUI* phone = codeTab ? m_pPhoneEdit1 : m_pPhoneEdit2;
+  CControlUI* secret = codeTab ? m_pCodeEdit : m_pPwdEdit;
+  CControlUI* focused = m_pm.GetFocus();
+  if (focused != nullptr && (focused == phone || focused == secret)) return;
+  FocusFirstEmpty(phone, secret);
+}
+
 void CStartWnd::OnTabSelected(bool codeTab) {
   auto* tabs = FindControlAs<CTabLayoutUI>(u"verification.code.and.pwd.tablayout");
   if (tabs == nullptr) return;
@@ -223,9 +236,12 @@ void CStartWnd::OnTimer(unsigned id) {
       if (m_pVerificationCodeBtn != nullptr) ApplyCountdown(lobby::CountdownTick(m_pVerificationCodeBtn->GetUserData()));
       return;
     case kTimerFocusCode:
-    case kTimerFocusTenant:
       KillTimer(id);
       FocusFirstEmpty(m_pPhoneEdit1, m_pCodeEdit);
+      return;
+    case kTimerFocusTenant:
+      KillTimer(id);
+      FocusVisibleTab();
       return;
     case kTimerFocusPwd:
       KillTimer(kTimerFocusPwd);

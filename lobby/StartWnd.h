@@ -122,6 +122,7 @@ class CStartWnd : public platform::WindowImplBase, public Singleton<CStartWnd> {
   void OnSwitchTenants();
   void OnFindPassword();
   void FocusFirstEmpty(platform::CControlUI* phone, platform::CControlUI* secret);
+  void FocusVisibleTab();
   void RefreshLoginButtons();
   void OnTimer(unsigned id);
 

@@ -25,7 +25,7 @@ struct Destination {
 // When a request posts its record.
 enum class PostRule {
   kOnSuccess,      // only after a completed exchange whose reply the parser took
-  kAlways,         // in every case; after a failed transfer with transferFailed set
+  kAlways,         // in every case; after a failed transfer or an unreadable reply with transferFailed set
   kFlagOnFailure,  // as kOnSuccess, and a failed transfer posts the record with transferFailed
 };
 
@@ -70,9 +70,13 @@ void Deliver(const ExchangeOutcome& outcome, std::unique_ptr<Record> record, Par
     PostToWindow(to.windowClass, to.message, std::move(record));
     return;
   }
-  if (parse(outcome.reply, *record) || rule == PostRule::kAlways) {
-    PostToWindow(to.windowClass, to.message, std::move(record));
+  const bool parsed = parse(outcome.reply, *record);
+  if constexpr (rule == PostRule::kAlways && kHasFlag) {
+    // A reply the parser refuses (a gateway's error page, a body that is no JSON) is no answer
+    // either: it must not read as a refusal.
+    if (!parsed) record->transferFailed = true;
   }
+  if (parsed || rule == PostRule::kAlways) PostToWindow(to.windowClass, to.message, std::move(record));
 }
 
 // Run, then Deliver: the whole Act of most requests.

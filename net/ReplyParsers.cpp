@@ -111,8 +111,10 @@ bool ParseUpdateInfoReply(std::string_view reply, UpdateInfoResult& out) {
 bool ParseDomainExistReply(std::string_view reply, DomainExistResult& out) {
   rapidjson::Document doc;
   if (!netjson::ParseObject(reply, doc)) return false;
+  // Only an integer code says whether the tenant exists.
   int32_t code = -1;
-  if (netjson::GetInt32(doc, "code", code)) out.exists = code == 0;
+  if (!netjson::GetInt32(doc, "code", code)) return false;
+  out.exists = code == 0;
   if (const Value* data = netjson::FindObject(doc, "data")) {
     netjson::GetString(*data, "logoUrl", out.logoUrl);
     std::string name;

@@ -19,6 +19,7 @@ bool ParseReplyEnvelope(std::string_view reply, ReplyEnvelope& out);
 
 bool ParseCompanyInfoReply(std::string_view reply, CompanyInfoResult& out);
 bool ParseUpdateInfoReply(std::string_view reply, UpdateInfoResult& out);
+// False without an integer "code": such a reply says nothing about the tenant.
 bool ParseDomainExistReply(std::string_view reply, DomainExistResult& out);
 bool ParseSendVerificationCodeReply(std::string_view reply, SendVerificationCodeResult& out);
 // hasToken: the reply's "code" is an integer other than 0.

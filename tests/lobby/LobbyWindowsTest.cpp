@@ -900,6 +900,69 @@ INSTANTIATE_TEST_SUITE_P(Actions, NoAnswer,
                                            NoAnswerCase{"TenantCheck", NoAnswerCase::kTenant}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct GarbledCase {
+  const char* name;
+  bool tenant;  // the tenant check; else the password login
+  int status;
+  const char* body;
+};
+
+class GarbledReply : public LoginFaults, public ::testing::WithParamInterface<GarbledCase> {};
+
+// An error page or a body that is no JSON says nothing about what the user typed: the network
+// box, never the unknown tenant or the wrong password, and the same action again goes on.
+TEST_P(GarbledReply, IsANetworkFailureNotARefusal) {
+  const GarbledCase& c = GetParam();
+  ScriptedReply garbled;
+  garbled.status = c.status;
+  garbled.body = c.body;
+  garbled.headers = {{"Content-Type", "text/html"}};
+  WindowImplBase* window = nullptr;
+  const char16_t* button = nullptr;
+  if (c.tenant) {
+    StartProgram();
+    Backend().Script("GET", "/kpr/ov-user-api-ntk/company/url/" + std::string(SampleData::kTenant), garbled);
+    Type(Tenants(), u"domain.richedit", Utf8ToWide(SampleData::kTenant));
+    window = Tenants();
+    button = u"confirm.btn";
+  } else {
+    StartLoggedOut();
+    Backend().Script("POST", "/ov-user/user/login", garbled);
+    TypePasswordLogin(Utf8ToWide(SampleData::kPhone), Utf8ToWide(SampleData::kPassword));
+    window = Login();
+    button = u"login.btn";
+  }
+  ASSERT_TRUE(Click(window, button));
+  CControlUI* const line = c.tenant ? Ctl(Tenants(), u"error.text") : nullptr;
+  ASSERT_TRUE(PumpUntil([&] { return !m_boxes.Calls().empty() || (line != nullptr && line->IsVisible()); }, 15000))
+      << "the user is told";
+  PumpFor(200);
+  ASSERT_EQ(m_boxes.Calls().size(), 1u);
+  EXPECT_EQ(m_boxes.Calls()[0].text, lobby::texts::kTransferFailed);
+  EXPECT_EQ(m_boxes.Calls()[0].owner, window->GetHWND());
+  ExpectButton(window, button, true);
+  if (c.tenant) {
+    EXPECT_FALSE(line->IsVisible()) << "the tenant may well exist";
+    EXPECT_FALSE(m_dir.Has("init.ini"));
+    ASSERT_TRUE(Click(window, button));
+    ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(Hwnd<CStartWnd>()); }));
+  } else {
+    EXPECT_EQ(Hwnd<CMeetingListWnd>(), 0u);
+    ASSERT_TRUE(Click(window, button));
+    ASSERT_TRUE(PumpUntil(HandedOver));
+  }
+  EXPECT_EQ(m_boxes.Calls().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, GarbledReply,
+    ::testing::Values(GarbledCase{"TenantError500", true, 500, "<html><body>Internal Server Error</body></html>"},
+                      GarbledCase{"TenantNotJson", true, 200, "<html><body>gateway says hello</body></html>"},
+                      GarbledCase{"TenantJsonWithoutCode", true, 200, R"({"data":{"platformName":"x"}})"},
+                      GarbledCase{"LoginError500", false, 500, "<html><body>Internal Server Error</body></html>"},
+                      GarbledCase{"LoginNotJson", false, 200, "<html><body>gateway says hello</body></html>"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // A step that does not answer in time: the watchdog tells the user and frees the login; when
 // the old answer comes after all, it must not drive the next attempt, so exactly one chain
 // reaches the hand-over.
@@ -922,6 +985,25 @@ TEST_F(LoginFaults, WatchdogTellsTheUserAndALateAnswerIsDropped) {
   PumpFor(500);
   EXPECT_EQ(RestCalls(), (Calls{kHasLogin, kHasLogin, kPwdLogin, kUserSig, kUserInfo, kClassList}));
   EXPECT_EQ(m_boxes.Calls().size(), 1u);
+}
+
+// The login window focuses its first field a second after the tenant is set up; a user who
+// chose the password tab and typed meanwhile keeps the focus there, never on the hidden tab.
+TEST_F(LobbyWindows, TheLateFirstFocusStaysOnTheShownTab) {
+  ChooseDemoTenant();
+  StartProgram();
+  ASSERT_TRUE(IsWindowVisible(Hwnd<CStartWnd>()));
+  ASSERT_TRUE(Click(Login(), u"pwd.login.option"));
+  Type(Login(), u"phone.number.richedit.2", Utf8ToWide(SampleData::kPhone));
+  CControlUI* const shown[] = {Ctl(Login(), u"phone.number.richedit.2"), Ctl(Login(), u"pwd.richedit")};
+  ASSERT_TRUE(PumpUntil([&] {
+    CControlUI* f = Login()->GetPaintManager().GetFocus();
+    return f == shown[0] || f == shown[1];
+  }));
+  CControlUI* const before = Login()->GetPaintManager().GetFocus();
+  PumpFor(1500);
+  EXPECT_EQ(Login()->GetPaintManager().GetFocus(), before);
+  EXPECT_NE(Login()->GetPaintManager().GetFocus(), Ctl(Login(), u"phone.number.richedit.1"));
 }
 
 // Host names are case-insensitive: a domain typed with capitals is the tenant, sent as one.
