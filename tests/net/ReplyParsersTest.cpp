@@ -121,6 +121,12 @@ TEST(DomainExistReply, ExistsOnCodeZeroEvenWithoutData) {
   EXPECT_FALSE(s.exists);
   EXPECT_EQ(s.platformName, u"二号");
   EXPECT_EQ(s.logoUrl, "u");
+  // Without an integer code the reply says nothing about the tenant.
+  for (const char* reply : {R"({"data":{"platformName":"x"}})", R"({"code":"0"})", "<html></html>"}) {
+    DomainExistResult t("t.example");
+    EXPECT_FALSE(ParseDomainExistReply(reply, t)) << reply;
+    EXPECT_FALSE(t.exists) << reply;
+  }
 }
 
 TEST(LoginReply, TokenOnlyFromStringDataAndCodeZeroWithoutTokenIsRefused) {

@@ -163,14 +163,10 @@ MAY_GO_ON = {"token-exist"}
 # Rows whose outcome is a fault of the program found by this table, reported and not yet mended:
 # row -> what goes wrong. They run, and must still show the fault (a mended one fails here until
 # its line goes).
-TENANT_AS_UNKNOWN = "the tenant window's line says the tenant is unknown (未找到该机构) for a failed exchange"
-LOGIN_AS_WRONG_PASSWORD = "the login says the phone or password is wrong (手机号或密码错误) for a failed exchange"
 LIST_BLANK = "the class list stays blank: no cards, no error page, no box"
 JOIN_STUCK = "the join overlay (正在进入课堂) stays up, nothing is said, the list cannot be used"
 GUEST_STUCK = "the guest window's join button stays disabled and nothing is said"
 KNOWN_FAULTS = {
-    "tenant/500": TENANT_AS_UNKNOWN, "tenant/nonjson": TENANT_AS_UNKNOWN,
-    "login/500": LOGIN_AS_WRONG_PASSWORD, "login/nonjson": LOGIN_AS_WRONG_PASSWORD,
     "list/stall": LIST_BLANK, "list/500": LIST_BLANK, "list/nonjson": LIST_BLANK, "list/cutoff": LIST_BLANK,
     "canjoin/500": JOIN_STUCK, "canjoin/nonjson": JOIN_STUCK,
     "imgroup/500": JOIN_STUCK, "imgroup/nonjson": JOIN_STUCK,
