@@ -16,9 +16,16 @@
 # The back end offers its update (the Debian package of build/package when scripts/package.sh
 # has made one, else its test installer); OLVEX_RUN_UPDATE=0 counts the program as up to date.
 # Sample login: tenant demo.olvex.example, phone 13800138000, password Olvex#2024, SMS code 246810.
+# OLVEX_RUN_SECOND=1 (or --second) starts a second copy beside a run that is going: one user runs
+# one copy, so it has a profile of its own (build/run-profile-2), its own runtime folder and
+# keyring, and its own Xvfb without a display (screenshots artifacts/second-<time>-...); it uses
+# that run's back end and broker and starts neither. Log in there as another user of the same
+# tenant, e.g. phone 14512345678, password 课堂2024, to chat in the same class.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
+second="${OLVEX_RUN_SECOND:-0}"
+[ "${1:-}" != --second ] || second=1
 ./scripts/setup.sh
 
 build="$root/build/release"
@@ -28,7 +35,6 @@ program="$build/bin/olvex-interact"
 
 state="$root/build/run-backend"
 mkdir -p "$state"
-rm -f "$state/ready"
 pids=()
 runtime=""
 app=""
@@ -41,42 +47,59 @@ cleanup() {
 }
 trap cleanup EXIT
 
-update=()
-if [ "${OLVEX_RUN_UPDATE:-1}" != 0 ]; then
-  update+=(--offer-update)
-  package="$(ls "$root"/build/package/olvex-interact_*.deb 2>/dev/null | head -1 || true)"
-  [ -z "$package" ] || update+=(--installer "$package")
-fi
-python3 tests/backend/server.py --port 18443 --state-dir "$state" --ready-file "$state/ready" \
-  --im-broker 18883 --quiet --parent-pid $$ "${update[@]}" &
-pids+=($!)
-for _ in $(seq 300); do
-  [ -s "$state/ready" ] && break
-  kill -0 "${pids[0]}" 2>/dev/null || { echo "run: the back end did not start" >&2; exit 1; }
-  sleep 0.1
-done
-[ -s "$state/ready" ] || { echo "run: the back end did not get ready" >&2; exit 1; }
+# The back end and the IM broker of this run, ended with it.
+start_backend() {
+  rm -f "$state/ready"
+  update=()
+  if [ "${OLVEX_RUN_UPDATE:-1}" != 0 ]; then
+    update+=(--offer-update)
+    package="$(ls "$root"/build/package/olvex-interact_*.deb 2>/dev/null | head -1 || true)"
+    [ -z "$package" ] || update+=(--installer "$package")
+  fi
+  python3 tests/backend/server.py --port 18443 --state-dir "$state" --ready-file "$state/ready" \
+    --im-broker 18883 --quiet --parent-pid $$ "${update[@]}" &
+  pids+=($!)
+  for _ in $(seq 300); do
+    [ -s "$state/ready" ] && break
+    kill -0 "${pids[0]}" 2>/dev/null || { echo "run: the back end did not start" >&2; exit 1; }
+    sleep 0.1
+  done
+  [ -s "$state/ready" ] || { echo "run: the back end did not get ready" >&2; exit 1; }
 
-rm -f "$state/broker-ready"
-python3 tests/backend/broker.py --port 18883 --state-dir "$state" --ready-file "$state/broker-ready" \
-  --parent-pid $$ &
-pids+=($!)
-for _ in $(seq 300); do
-  [ -s "$state/broker-ready" ] && break
-  kill -0 "${pids[1]}" 2>/dev/null || { echo "run: the IM broker did not start (port 18883 taken?)" >&2; exit 1; }
-  sleep 0.1
-done
-[ -s "$state/broker-ready" ] || { echo "run: the IM broker did not get ready" >&2; exit 1; }
+  rm -f "$state/broker-ready"
+  python3 tests/backend/broker.py --port 18883 --state-dir "$state" --ready-file "$state/broker-ready" \
+    --parent-pid $$ &
+  pids+=($!)
+  for _ in $(seq 300); do
+    [ -s "$state/broker-ready" ] && break
+    kill -0 "${pids[1]}" 2>/dev/null || { echo "run: the IM broker did not start (port 18883 taken?)" >&2; exit 1; }
+    sleep 0.1
+  done
+  [ -s "$state/broker-ready" ] || { echo "run: the IM broker did not get ready" >&2; exit 1; }
+}
+
+# The second copy's check that the first run's back end and broker answer.
+check_backend() {
+  local start="start the first run first (./scripts/run.sh), then the second copy"
+  curl -s -o /dev/null --max-time 3 --cacert "$state/ca.pem" https://localhost:18443/ 2>/dev/null ||
+    { echo "run: the back end on port 18443 does not answer; $start" >&2; exit 1; }
+  (exec 3<>/dev/tcp/127.0.0.1/18883) 2>/dev/null ||
+    { echo "run: the IM broker on port 18883 does not answer; $start" >&2; exit 1; }
+}
+
+if [ "$second" = 1 ]; then check_backend; else start_backend; fi
 
 export OLVEX_BUILD_SETTINGS="$state/settings.ini"
 export QT_QPA_PLATFORM=xcb
 
 # The run's own profile. Settings files that older builds kept beside the executable belong to
 # it too, so a fresh start removes them as well.
-profile="$root/build/run-profile"
+suffix=""
+[ "$second" = 0 ] || suffix="-2"
+profile="$root/build/run-profile$suffix"
 if [ "${OLVEX_RUN_FRESH:-0}" = 1 ]; then
   rm -rf "$profile"
-  rm -rf "$build/bin/appconfig.ini" "$build/bin/init.ini" "$build/bin/tenants-cfg.ini" "$build/bin/image"
+  [ "$second" = 1 ] || rm -rf "$build/bin/appconfig.ini" "$build/bin/init.ini" "$build/bin/tenants-cfg.ini" "$build/bin/image"
   echo "run: starting from the first-run state" >&2
 fi
 mkdir -p "$profile/config" "$profile/cache" "$profile/data"
@@ -122,7 +145,7 @@ export DISPLAY="$display"
 
 mkdir -p "$root/artifacts"
 export OLVEX_REPORT_SHOWN=1
-fifo="$state/stderr.fifo"
+fifo="$state/stderr$suffix.fifo"
 rm -f "$fifo"
 mkfifo "$fifo"
 seconds="${OLVEX_RUN_SECONDS:-20}"
@@ -137,7 +160,7 @@ app=$!
         cls="${line#olvex-shown }"
         cls="${cls//[^A-Za-z0-9_]/_}"
         sleep 1  # let it paint
-        shot="$root/artifacts/$(date +%H%M%S)-$cls.png"
+        shot="$root/artifacts/${suffix:+second-}$(date +%H%M%S)-$cls.png"
         import -display "$display" -window root "$shot" && echo "run: screenshot $shot" >&2
         ;;
     esac
