@@ -209,8 +209,30 @@ def badge_shown(r):
     return r.window("LiveStatusWnd") is not None
 
 
+OVERLAYS = ("LiveMsgWnd", "LiveMsgControlWnd", "LiveStatusWnd")
+
+
+def overlays_astray(r):
+    """The shown overlays that are not over the meeting window, with their rectangles."""
+    meeting = meeting_window(r)
+    out = []
+    for cls in OVERLAYS:
+        w = r.window(cls)
+        if w and meeting and not inside(w["rect"], meeting["rect"]):
+            out.append((cls, w["rect"]))
+    return out
+
+
 def go_live(r):
     r.click_control("LivePlatform", "live.platform.btn", timeout=30)
+    # The overlays stay over the meeting window while the console comes up.
+    end = time.monotonic() + 2.0
+    while time.monotonic() < end:
+        astray = overlays_astray(r)
+        if astray:
+            raise StepFailed("overlays left the meeting window %s after the go-live button: %s" %
+                             (meeting_window(r)["rect"], astray))
+        time.sleep(0.02)
     r.wait("the console asked to show", lambda: any(l.startswith("shown") for l in console_record(r)), 15)
     console_button(r, 0)
     r.wait("the live badge", lambda: r.window("LiveStatusWnd"), 10)
