@@ -47,6 +47,17 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# Waits up to 30 s for a server's ready file: wait_ready FILE PID NAME [HINT].
+wait_ready() {
+  for _ in $(seq 300); do
+    [ -s "$1" ] && return
+    kill -0 "$2" 2>/dev/null || { echo "run: $3 did not start${4:-}" >&2; exit 1; }
+    sleep 0.1
+  done
+  echo "run: $3 did not get ready" >&2
+  exit 1
+}
+
 # The back end and the IM broker of this run, ended with it.
 start_backend() {
   rm -f "$state/ready"
@@ -59,23 +70,13 @@ start_backend() {
   python3 tests/backend/server.py --port 18443 --state-dir "$state" --ready-file "$state/ready" \
     --im-broker 18883 --quiet --parent-pid $$ "${update[@]}" &
   pids+=($!)
-  for _ in $(seq 300); do
-    [ -s "$state/ready" ] && break
-    kill -0 "${pids[0]}" 2>/dev/null || { echo "run: the back end did not start" >&2; exit 1; }
-    sleep 0.1
-  done
-  [ -s "$state/ready" ] || { echo "run: the back end did not get ready" >&2; exit 1; }
+  wait_ready "$state/ready" "$!" "the back end"
 
   rm -f "$state/broker-ready"
   python3 tests/backend/broker.py --port 18883 --state-dir "$state" --ready-file "$state/broker-ready" \
     --parent-pid $$ &
   pids+=($!)
-  for _ in $(seq 300); do
-    [ -s "$state/broker-ready" ] && break
-    kill -0 "${pids[1]}" 2>/dev/null || { echo "run: the IM broker did not start (port 18883 taken?)" >&2; exit 1; }
-    sleep 0.1
-  done
-  [ -s "$state/broker-ready" ] || { echo "run: the IM broker did not get ready" >&2; exit 1; }
+  wait_ready "$state/broker-ready" "$!" "the IM broker" " (port 18883 taken?)"
 }
 
 # The second copy's check that the first run's back end and broker answer.
