@@ -198,6 +198,10 @@ void GuestJoinWnd::FailJoin(const std::u16string& text) {
 }
 
 void GuestJoinWnd::OnMeetingIdFromSaas(const MeetingIDFromSaasResult& r) {
+  if (r.transferFailed) {
+    FailJoin(kJoinFailedNetwork);
+    return;
+  }
   if (r.code != 0 || r.busId.empty()) {
     FailJoin(r.code == 211 ? lobby::texts::kLoginExpired : kJoinFailed);
     return;
@@ -219,7 +223,8 @@ void GuestJoinWnd::OnMeetingIdFromSaas(const MeetingIDFromSaasResult& r) {
   const lobby::CanJoinAnswer answer = lobby::ReadCanJoinReply(reply);
   switch (answer.verdict) {
     case lobby::CanJoinVerdict::kUnreadable:
-      m_bJoining = false;  // the join ends here; the button stays off, as after any typing rule
+      // No answer of the back end (a gateway's page, a torn body): a failed exchange.
+      FailJoin(kJoinFailedNetwork);
       return;
     case lobby::CanJoinVerdict::kLoginExpired:
       FailJoin(lobby::texts::kLoginExpired);

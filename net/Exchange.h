@@ -26,7 +26,8 @@ struct Destination {
 enum class PostRule {
   kOnSuccess,      // only after a completed exchange whose reply the parser took
   kAlways,         // in every case; after a failed transfer or an unreadable reply with transferFailed set
-  kFlagOnFailure,  // as kOnSuccess, and a failed transfer posts the record with transferFailed
+  kFlagOnFailure,  // as kOnSuccess, and a failed transfer or an unreadable reply posts the record
+                   // with transferFailed
 };
 
 struct Exchange {
@@ -71,12 +72,12 @@ void Deliver(const ExchangeOutcome& outcome, std::unique_ptr<Record> record, Par
     return;
   }
   const bool parsed = parse(outcome.reply, *record);
-  if constexpr (rule == PostRule::kAlways && kHasFlag) {
+  if constexpr (rule != PostRule::kOnSuccess && kHasFlag) {
     // A reply the parser refuses (a gateway's error page, a body that is no JSON) is no answer
-    // either: it must not read as a refusal.
+    // either: it must not read as a refusal, nor go unheard.
     if (!parsed) record->transferFailed = true;
   }
-  if (parsed || rule == PostRule::kAlways) PostToWindow(to.windowClass, to.message, std::move(record));
+  if (parsed || rule != PostRule::kOnSuccess) PostToWindow(to.windowClass, to.message, std::move(record));
 }
 
 // Run, then Deliver: the whole Act of most requests.

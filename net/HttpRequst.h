@@ -141,6 +141,7 @@ struct MeetingIDFromSaasResult {
   std::string message;
   std::string busId;
   int32_t businessId = 0;  // 0 .. 2^32-1 as sent, kept bit for bit
+  bool transferFailed = false;
 };
 
 struct ImGroupIDResult {

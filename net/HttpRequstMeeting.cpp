@@ -55,13 +55,12 @@ void MeetingListReq::Act() {
     NET_LOG("MeetingListReq::Act, result = %s", netreq::MaskedForLog(reply, ex.secrets).c_str());
   };
 
-  // A later page that cannot be had is still reported, so the list shows its error page
-  // instead of the pages before it.
-  auto reportLaterPageFailure = [this] {
-    if (m_nPageNumber > 1) {
-      netreq::PostToWindow(kMeetingListWndClass, WM_MEETING_LIST,
-                           std::make_unique<MeetingListResult>(m_nPageNumber, m_nPageCount, m_nLoad));
-    }
+  // A page that cannot be had (a failed transfer, a reply that does not parse) is still
+  // reported, so the list shows its error page instead of staying blank or keeping the pages
+  // before it.
+  auto reportFailure = [this] {
+    netreq::PostToWindow(kMeetingListWndClass, WM_MEETING_LIST,
+                         std::make_unique<MeetingListResult>(m_nPageNumber, m_nPageCount, m_nLoad));
   };
 
   netreq::ExchangeOutcome out;
@@ -69,13 +68,13 @@ void MeetingListReq::Act() {
   for (int attempt = 0; attempt < kMeetingListAttempts; ++attempt) {
     out = netreq::Run(ex);
     if (!out.completed()) {
-      reportLaterPageFailure();
+      reportFailure();
       return;
     }
     record = std::make_unique<MeetingListResult>(m_nPageNumber, m_nPageCount, m_nLoad);
     if (!ParseMeetingListReply(out.reply, *record)) {
       logResult(out.reply);
-      reportLaterPageFailure();
+      reportFailure();
       return;
     }
     if (record->code == 0) break;
@@ -117,7 +116,7 @@ void MeetingIDFromSaasReq::Act() {
       m_context.businessGatewayApi + "video/get/mettingnumb/" + Decimal(static_cast<uint64_t>(m_nMeetingNumber)),
       MakeHeaders(true, false), "MeetingIDFromSaasReq::Act, result = ",
       "MeetingIDFromSaasReq::Act, error for http get failed! result = ");
-  netreq::RunAndPost<PostRule::kOnSuccess>(ex, std::move(record), ParseMeetingIDFromSaasReply,
+  netreq::RunAndPost<PostRule::kFlagOnFailure>(ex, std::move(record), ParseMeetingIDFromSaasReply,
                                            {kGuestJoinWndClass, WM_MEETING_ID_FROM_SAAS});
 }
 

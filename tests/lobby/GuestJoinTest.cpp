@@ -243,6 +243,12 @@ ScriptedReply Reset() {
   r.cutOffAfter = 0;
   return r;
 }
+// A gateway's page in place of the back end's answer.
+ScriptedReply NotJson(int status) {
+  ScriptedReply r = ScriptedReply::Json(status, "<html>bad gateway</html>");
+  r.headers = {{"Content-Type", "text/html"}};
+  return r;
+}
 // Headers, then nothing for longer than the transport waits: the synchronous check gives up
 // at the transport's time-out, and the window goes on.
 ScriptedReply Stall() {
@@ -258,6 +264,12 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"NumberWithoutBusId", kNumberPath, Reply(R"({"code":0,"data":{"busId":"","businessId":9}})"),
                     u"进入Tovana失败"},
         FailureCase{"NumberExpired", kNumberPath, Reply(R"({"code":211,"message":"x"})"), kExpired},
+        // A failed exchange is never the guest's mistake, and never leaves the button off.
+        FailureCase{"NumberTransferFailed", kNumberPath, Reset(), u"进入Tovana失败，请检查网络设置"},
+        FailureCase{"NumberServerError", kNumberPath, NotJson(500), u"进入Tovana失败，请检查网络设置"},
+        FailureCase{"NumberNotJson", kNumberPath, NotJson(200), u"进入Tovana失败，请检查网络设置"},
+        FailureCase{"CanJoinNotJson", kCanJoinPath, NotJson(200), u"进入Tovana失败，请检查网络设置"},
+        FailureCase{"GroupServerError", kGroupPath, NotJson(500), u"进入Tovana失败，请检查网络设置"},
         FailureCase{"CanJoinExpired", kCanJoinPath, Reply(R"({"code":211,"message":"x"})"), kExpired},
         FailureCase{"CanJoinRefused", kCanJoinPath, Reply(R"({"code":3001,"message":"课程已结束，无法进入"})"),
                     u"课程已结束，无法进入"},
@@ -269,28 +281,14 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"GroupRefused", kGroupPath, Reply(R"({"code":3002,"message":"课程不存在"})"), u"课程不存在: 3002"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The code alone decides: "data" false still joins; an unreadable reply ends the join silently
-// with the button off, and Enter starts a new one.
+// The code alone decides: "data" false still joins.
 TEST_F(GuestJoin, CanJoinCodeAloneDecides) {
   Backend().Script("GET", kCanJoinPath, Reply(R"({"code":0,"data":false})"));
   Open();
   TypeInput(Utf8ToWide(kMeetingNumber), u"王");
   ASSERT_TRUE(olvex::test::Click(Ctl(u"join.meeting.btn")));
   ASSERT_TRUE(PumpUntil([] { return !Joins().empty(); }));
-
-  Singleton<CRoutine>::DestroyInstance();
-  zhumu_standin::ClearCalls();
-  Singleton<GuestJoinWnd>::GetInstance()->EnableJoinButton(true);  // as the driver does when the meeting ends
-  Backend().Script("GET", kCanJoinPath, Reply("<html>bad gateway</html>"));
-  ASSERT_TRUE(olvex::test::Click(Ctl(u"join.meeting.btn")));
-  ASSERT_TRUE(PumpUntil([] { return CountRequests(kCanJoinPath) == 2; }));
-  olvex::test::PumpFor(300);
   EXPECT_TRUE(m_boxes.Calls().empty());
-  ExpectJoinButton(false);
-  EXPECT_EQ(CountRequests(kGroupPath), 1u);
-  olvex::test::PressKey(Ctl(u"meeting.username.richedit"), Qt::Key_Return);
-  ASSERT_TRUE(PumpUntil([] { return !Joins().empty(); }));
-  EXPECT_EQ(CountRequests(kCanJoinPath), 3u);
 }
 
 TEST_F(GuestJoin, CameraChoiceIsKeptInTheSettings) {

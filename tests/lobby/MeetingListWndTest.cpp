@@ -149,6 +149,12 @@ class MeetingList : public lobby_test::LoggedInTest {
     r.times = -1;
     return r;
   }
+  // A gateway's page in place of the back end's answer.
+  static ScriptedReply GatewayPage(int status) {
+    ScriptedReply r = ScriptedReply::Json(status, "<html><body>gateway</body></html>");
+    r.headers = {{"Content-Type", "text/html"}};
+    return r;
+  }
   bool AwaitBox(size_t n = 1) {
     return PumpUntil([&] { return m_boxes.Calls().size() >= n; });
   }
@@ -267,6 +273,32 @@ TEST_F(MeetingList, EmptyAndErrorAnswersShowTheirPagesAndTheReloadButtonsWork) {
   EXPECT_EQ(Keys(), GeneratedThenSample(0));
 }
 
+// A first page that cannot be had shows the error page, without a box; its button loads again.
+TEST_F(MeetingList, AFailedFirstPageShowsTheErrorPage) {
+  ScriptedReply cut = ScriptedReply::Json(200, R"({"code":0,"data":{"total":0,"list":[]}})");
+  cut.cutOffAfter = 10;
+  ScriptedReply headOnly = cut;  // the head, then the connection closes
+  headOnly.cutOffAfter = 0;
+  const struct {
+    const char* what;
+    ScriptedReply reply;
+  } cases[] = {{"closed", headOnly}, {"cut off", cut}, {"500", GatewayPage(500)}, {"not json", GatewayPage(200)}};
+  CMeetingListWnd* list = Singleton<CMeetingListWnd>::GetInstance();
+  ASSERT_NE(list->Create(0, u"", WS_VISIBLE | WS_OVERLAPPEDWINDOW), 0u);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetBackend();
+    List()->m_pTabLayout->SelectItem(0);
+    Backend().Script("POST", kListPath, c.reply);
+    RequestMeetingList();
+    ASSERT_TRUE(PumpUntil([] { return List()->m_pTabLayout->GetCurSel() == 1; }));
+    EXPECT_TRUE(m_boxes.Calls().empty());
+    ASSERT_TRUE(olvex::test::Click(Ctl(u"no.network.btn")));
+    ASSERT_TRUE(PumpUntil([] { return List()->m_pTabLayout->GetCurSel() == 0; }));
+    EXPECT_FALSE(Keys().empty());
+  }
+}
+
 // A failed later page (its transfer cut) shows the error page instead of a partial list.
 TEST_F(MeetingList, AFailedLaterPageShowsTheErrorPage) {
   Backend().Script("POST", kListPath, ScriptedReply::Json(200, MadeUpPage("first", 6000000000, 50)));
@@ -328,6 +360,11 @@ TEST_F(MeetingList, AFailedCanJoinOrGroupAnswerTellsTheUserAndHidesTheOverlays) 
       {"group refused", 8123456703, "POST", kGroupPath, ScriptedReply::Json(200, R"({"code":3002,"message":"课程不存在"})"),
        u"进入Tovana失败: 3002"},
       {"group transfer", 8123456703, "POST", kGroupPath, reset, kNetworkText},
+      // A gateway's page is no answer of the back end: a failed exchange too.
+      {"can-join 500", 8123456703, "GET", canJoin, GatewayPage(500), kNetworkText},
+      {"can-join not json", 8123456703, "GET", canJoin, GatewayPage(200), kNetworkText},
+      {"group 500", 8123456703, "POST", kGroupPath, GatewayPage(500), kNetworkText},
+      {"group not json", 8123456703, "POST", kGroupPath, GatewayPage(200), kNetworkText},
   };
   Open(8);
   for (const auto& c : cases) {

@@ -20,7 +20,8 @@ namespace {
 enum class Rule {
   kOnSuccess,      // posts only after a completed exchange with an object reply
   kAlways,         // posts its defaults whatever happened
-  kFlagOnFailure,  // like kOnSuccess, and a failed exchange posts the record with transferFailed
+  kFlagOnFailure,  // like kOnSuccess, and a failed transfer or an unreadable reply posts the record
+                   // with transferFailed
   kLogout,         // needs "code"; a failed exchange posts WM_LOGOUT without a record
   kHistory,        // page 1: only a code 0 reply with a list is posted
 };
@@ -59,6 +60,19 @@ std::function<int(platform::Message&)> CodeOf() {
     auto r = m.Take<T>();
     return r ? static_cast<int>(r->code) : -999;
   };
+}
+
+// Whether the record is one of a failed exchange: transferFailed set, the code left at -1.
+template <class T>
+bool Failed(std::unique_ptr<T> r) {
+  return r->transferFailed && r->code == -1;
+}
+bool FailedRecord(platform::Message& m) {
+  if (auto r = m.Take<MeetingStartResult>()) return Failed(std::move(r));
+  if (auto r = m.Take<MeetingIDFromSaasResult>()) return Failed(std::move(r));
+  if (auto r = m.Take<ImGroupIDResult>()) return Failed(std::move(r));
+  ADD_FAILURE() << "a record without transferFailed";
+  return false;
 }
 
 std::vector<RequestCase> Cases() {
@@ -154,7 +168,7 @@ std::vector<RequestCase> Cases() {
        CodeOf<LogoutResult>(), 0},
       {"MeetingListReq", [] { return std::make_unique<MeetingListReq>(Session(), 1, 0); }, "POST",
        "/kpr/ov-business-api/video/launch/list", kAuth, R"({"pageSize":"50","pageNum":"1","params":{"businessId":"9"}})",
-       kMeetingListWndClass, WM_MEETING_LIST, Rule::kOnSuccess,
+       kMeetingListWndClass, WM_MEETING_LIST, Rule::kAlways,
        Envelope(0, R"({"total":2,"list":[{"busId":"b1","zoomMettingNumber":5},{"busId":"b2"}]})"),
        Check<MeetingListResult>([](MeetingListResult& r) {
          ASSERT_EQ(r.items.size(), 2u);
@@ -176,7 +190,7 @@ std::vector<RequestCase> Cases() {
        CodeOf<MeetingStartResult>(), -1},
       {"MeetingIDFromSaasReq", [] { return std::make_unique<MeetingIDFromSaasReq>(Session(), 98765432105, u"访客"); }, "GET",
        "/kpr/ov-business-api/video/get/mettingnumb/98765432105", kAuth, "", kGuestJoinWndClass,
-       WM_MEETING_ID_FROM_SAAS, Rule::kOnSuccess, Envelope(0, R"({"busId":"b5","businessId":9})"),
+       WM_MEETING_ID_FROM_SAAS, Rule::kFlagOnFailure, Envelope(0, R"({"busId":"b5","businessId":9})"),
        Check<MeetingIDFromSaasResult>([](MeetingIDFromSaasResult& r) {
          EXPECT_EQ(r.busId, "b5");
          EXPECT_EQ(r.businessId, 9);
@@ -312,12 +326,10 @@ TEST_F(RequestsTest, PostingRuleForUnreadableRepliesAndFailedTransfers) {
         EXPECT_EQ(posted[0].id, WM_LOGOUT);
         EXPECT_FALSE(posted[0].record);
         EXPECT_EQ(posted[0].wParam, 0u);
-      } else if (v.failed && c.rule == Rule::kFlagOnFailure) {
+      } else if (c.rule == Rule::kFlagOnFailure) {
+        // An answer that is no answer of the back end is a failed exchange for the window too.
         ASSERT_EQ(posted.size(), 1u);
-        auto start = posted[0].Take<MeetingStartResult>();
-        auto group = posted[0].Take<ImGroupIDResult>();
-        ASSERT_TRUE(start || group);
-        EXPECT_TRUE(start ? start->transferFailed : group->transferFailed);
+        EXPECT_TRUE(FailedRecord(posted[0]));
       } else if (c.rule == Rule::kHistory) {
         // A later page that cannot be read is reported so the pane can show its error.
         ASSERT_EQ(posted.size(), 1u);
@@ -397,8 +409,10 @@ TEST_F(RequestsTest, MeetingListAttemptsUpToThreeTimesUntilCodeZero) {
        500, "c"},
       {{R"({"code":"0","message":"a"})", R"({"code":"0","message":"b"})", R"({"code":"0","message":"c"})"}, 3, true, -1,
        "c"},
-      {{"not json"}, 1, false, 0, ""},
-      {{R"({"code":500})", "broken"}, 2, false, 0, ""},
+      // A reply that cannot be read or a failed transfer ends the attempts with a failure the
+      // list shows as its error page.
+      {{"not json"}, 1, true, -1, ""},
+      {{R"({"code":500})", "broken"}, 2, true, -1, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.replies.front());
@@ -423,18 +437,23 @@ TEST_F(RequestsTest, MeetingListAttemptsUpToThreeTimesUntilCodeZero) {
   }
 }
 
-TEST_F(RequestsTest, FailedLaterClassPageIsReported) {
-  const ScriptedReply broken = BrokenTransfer();
-  Backend().Script("POST", "/kpr/ov-business-api/video/launch/list", broken);
-  Receiver receiver(kMeetingListWndClass);
-  MeetingListReq(Session(), 2, 3, 7).Act();
-  platform::DispatchPostedMessages();
-  auto r = receiver.Single<MeetingListResult>(WM_MEETING_LIST);
-  ASSERT_NE(r, nullptr);
-  EXPECT_EQ(r->code, -1);
-  EXPECT_EQ(r->pageNumber, 2);
-  EXPECT_EQ(r->load, 7u) << "the load tag comes back, so a replaced load's page can be told apart";
-  EXPECT_TRUE(r->items.empty());
+TEST_F(RequestsTest, FailedClassPageIsReportedWithItsLoadTag) {
+  for (int page : {1, 2}) {
+    for (const ScriptedReply& reply : {BrokenTransfer(), ScriptedReply::Json(500, "<html>oops</html>")}) {
+      SCOPED_TRACE(page);
+      Backend().Reset();
+      Backend().Script("POST", "/kpr/ov-business-api/video/launch/list", reply);
+      Receiver receiver(kMeetingListWndClass);
+      MeetingListReq(Session(), page, page == 1 ? 0 : 3, 7).Act();
+      platform::DispatchPostedMessages();
+      auto r = receiver.Single<MeetingListResult>(WM_MEETING_LIST);
+      ASSERT_NE(r, nullptr);
+      EXPECT_EQ(r->code, -1);
+      EXPECT_EQ(r->pageNumber, page);
+      EXPECT_EQ(r->load, 7u) << "the load tag comes back, so a replaced load's page can be told apart";
+      EXPECT_TRUE(r->items.empty());
+    }
+  }
 }
 
 TEST_F(RequestsTest, FirstHistoryPageThatFailsPostsNothing) {

@@ -163,14 +163,7 @@ MAY_GO_ON = {"token-exist"}
 # Rows whose outcome is a fault of the program found by this table, reported and not yet mended:
 # row -> what goes wrong. They run, and must still show the fault (a mended one fails here until
 # its line goes).
-LIST_BLANK = "the class list stays blank: no cards, no error page, no box"
-JOIN_STUCK = "the join overlay (正在进入课堂) stays up, nothing is said, the list cannot be used"
-GUEST_STUCK = "the guest window's join button stays disabled and nothing is said"
 KNOWN_FAULTS = {
-    "list/stall": LIST_BLANK, "list/500": LIST_BLANK, "list/nonjson": LIST_BLANK, "list/cutoff": LIST_BLANK,
-    "canjoin/500": JOIN_STUCK, "canjoin/nonjson": JOIN_STUCK,
-    "imgroup/500": JOIN_STUCK, "imgroup/nonjson": JOIN_STUCK,
-    "guest/stall": GUEST_STUCK, "guest/500": GUEST_STUCK, "guest/nonjson": GUEST_STUCK, "guest/cutoff": GUEST_STUCK,
 }
 
 OUTCOMES = []
