@@ -26,6 +26,17 @@ program_stop() {
   program_pid=""
 }
 
+# program_wait_shown OUT CLASS: waits up to 20 s until the program started by program_start
+# reports its window CLASS shown (OLVEX_REPORT_SHOWN=1) in OUT, or ends; true when it was shown.
+program_wait_shown() {
+  for _ in $(seq 1 200); do
+    grep -q "^olvex-shown $2" "$1" 2>/dev/null && return 0
+    kill -0 "$program_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  grep -q "^olvex-shown $2" "$1" 2>/dev/null
+}
+
 # program_leftovers DIR: the processes whose executable lies under DIR, one "pid command" a line.
 program_leftovers() {
   local exe p

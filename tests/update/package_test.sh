@@ -53,13 +53,9 @@ out="$work/out"
 program_start "$out" env HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME="$home/.cache" \
   XDG_RUNTIME_DIR="$home/run" QT_QPA_PLATFORM=offscreen OLVEX_REPORT_SHOWN=1 \
   OLVEX_BUILD_SETTINGS="$work/override.ini" "$work/root/usr/bin/olvex-interact"
-for _ in $(seq 1 200); do
-  grep -q "^olvex-shown TenantsWnd" "$out" 2>/dev/null && break
-  kill -0 "$program_pid" 2>/dev/null || break
-  sleep 0.1
-done
+shown=0; program_wait_shown "$out" TenantsWnd && shown=1
 program_stop
-grep -q "^olvex-shown TenantsWnd" "$out" || { cat "$out" >&2; fail "the packaged program showed no first window"; }
+[ "$shown" = 1 ] || { cat "$out" >&2; fail "the packaged program showed no first window"; }
 left="$(program_leftovers "$work")"
 [ -z "$left" ] || fail "still running from the packaged copy after it was ended: $left"
 log="$(ls "$home/.config/olvex_interact/obs-studio/logs_interact/"*.log | head -1)"
