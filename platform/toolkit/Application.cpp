@@ -6,9 +6,14 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMetaObject>
+#include <QSocketNotifier>
 #include <QWindowStateChangeEvent>
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 
 #include "platform/toolkit/ControlUI.h"
@@ -24,10 +29,14 @@
 namespace platform {
 namespace {
 
-// Wakes the UI thread after posts; coalesced so that a burst costs one queued call.
+// Wakes the UI thread after posts; coalesced so that a burst costs one wake. Posting threads
+// write to an eventfd that the UI thread's loop watches, so no Qt object is made or handed over
+// on a thread that Qt does not own (a queued call would be, and its hand-over is invisible to
+// ThreadSanitizer since Qt's own locks are not instrumented).
 struct WakeState {
   std::mutex mutex;
   bool alive = false;
+  int fd = -1;
   std::atomic<bool> pending{false};
 };
 
@@ -117,6 +126,7 @@ std::u16string DefaultResourcePath() {
 
 struct Application::Impl {
   std::unique_ptr<QApplication> app;
+  std::unique_ptr<QSocketNotifier> wakeNotifier;
 };
 
 Application::Application(int& argc, char** argv) : impl_(std::make_unique<Impl>()) {
@@ -137,31 +147,40 @@ Application::Application(int& argc, char** argv) : impl_(std::make_unique<Impl>(
       was->GetManager()->SetFocus(nullptr);
     if (is != nullptr && is->GetManager() != nullptr) is->GetManager()->SetFocus(is);
   });
+  int fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  if (fd < 0) qFatal("eventfd failed: the UI thread could not be woken for posted messages");
+  impl_->wakeNotifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+  QObject::connect(impl_->wakeNotifier.get(), &QSocketNotifier::activated, impl_->app.get(), [fd] {
+    eventfd_t count = 0;
+    (void)eventfd_read(fd, &count);  // drains the counter; nonblocking, so a spurious wake costs nothing
+    wake().pending = false;
+    DispatchPostedMessages();
+  });
   {
     std::lock_guard<std::mutex> lock(wake().mutex);
     wake().alive = true;
+    wake().fd = fd;
   }
   SetPostWakeHook([] {
     WakeState& w = wake();
     std::lock_guard<std::mutex> lock(w.mutex);
     if (!w.alive || w.pending.exchange(true)) return;
-    QMetaObject::invokeMethod(
-        qApp,
-        [] {
-          wake().pending = false;
-          DispatchPostedMessages();
-        },
-        Qt::QueuedConnection);
+    (void)eventfd_write(w.fd, 1);
   });
 }
 
 Application::~Application() {
   SetPostWakeHook(nullptr);
+  int fd = -1;
   {
     std::lock_guard<std::mutex> lock(wake().mutex);
     wake().alive = false;
     wake().pending = false;
+    fd = wake().fd;
+    wake().fd = -1;
   }
+  impl_->wakeNotifier.reset();
+  if (fd >= 0) close(fd);
   g_instance = nullptr;
   impl_->app.reset();
 }
