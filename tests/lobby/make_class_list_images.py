@@ -168,11 +168,19 @@ def quantised(frames, step=8):
     return [[tuple(min(255, round(v / step) * step) for v in px[:3]) + (255,) for px in frame] for frame in frames]
 
 
+def ground_kept(frames, ground):
+    """The frames with their colours rounded to share one palette, but the ground left exact:
+    rounded, it would show as a square a little off the window around the animation."""
+    exact = tuple(ground) + (255,)
+    return [[exact if px[:3] == tuple(ground) else q for px, q in zip(frame, rounded)]
+            for frame, rounded in zip(frames, quantised(frames))]
+
+
 def main():
     target = target_folder()
     write_scaled(target, images)
     # Shown 48x48; drawn 96x96 and scaled down smoothly at 100 %.
-    write_gif(os.path.join(target, "loading.gif"), 96, quantised(spinner_frames(96, 12, BODY)), 8)
+    write_gif(os.path.join(target, "loading.gif"), 96, ground_kept(spinner_frames(96, 12, BODY), BODY), 8)
 
 
 if __name__ == "__main__":

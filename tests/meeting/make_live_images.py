@@ -12,7 +12,7 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lobby"))
 from skin_drawing import (WHITE, circle, rect, render, ring, rounded_rect, scaled, target_folder,  # noqa: E402
                           write_scaled)
-from make_class_list_images import blend, quantised, write_gif  # noqa: E402
+from make_class_list_images import blend, ground_kept, write_gif  # noqa: E402
 
 RED = (0xE5, 0x38, 0x3B)
 RED_HOT = (0xF0, 0x5A, 0x5D)
@@ -63,14 +63,6 @@ def waiting_frames(size, count, ground):
                 layers.append((arc(c, c, r_out * k, r_in * k, side), shade))
         frames.append(render(size, size, layers))
     return frames
-
-
-def ground_kept(frames, ground):
-    """The frames with their colours rounded to share one palette, but the ground left exact:
-    rounded, it would show as a square a little off the toolbar around the mark."""
-    exact = tuple(ground) + (255,)
-    return [[exact if px[:3] == tuple(ground) else q for px, q in zip(frame, rounded)]
-            for frame, rounded in zip(frames, quantised(frames))]
 
 
 def main():

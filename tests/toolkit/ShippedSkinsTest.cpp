@@ -61,30 +61,41 @@ TEST(ShippedSkins, TenantErrorLineDoesNotMoveTheConfirmButton) {
   EXPECT_LE(line.bottom, before.top);  // above the button, not over it
 }
 
-// The go-live waiting animation's ground is exactly the colour of the window it sits in, in
-// every frame: a ground a little off shows as a square around the mark (plainly at 200 %, where
-// the picture is drawn pixel for pixel).
-TEST(ShippedSkins, GoLiveWaitingAnimationSitsOnItsWindowsGround) {
+// Each waiting animation's ground is exactly the colour of the window it sits in, in every frame:
+// a ground a little off shows as a square around the animation (plainly at 200 %, where the
+// picture is drawn pixel for pixel).
+TEST(ShippedSkins, WaitingAnimationsSitOnTheirWindowsGround) {
   olvex::test::SetUpToolkit(olvex::test::kSampleSkins);
   const QString skin = QString::fromUtf8(std::getenv("OLVEX_SOURCE_DIR")) + QStringLiteral("/skin/");
-  CPaintManagerUI pm;
-  SkinResult r = SkinBuilder::LoadFile((skin + QStringLiteral("live_platform.xml")).toStdU16String(), pm);
-  ASSERT_TRUE(r.ok()) << QString::fromStdU16String(r.error).toStdString();
-  pm.AttachRoot(r.root);
-  CControlUI* gif = pm.FindControl(u"live.platform.gif");
-  ASSERT_NE(gif, nullptr);
-  COLOR ground = 0;
-  for (CControlUI* c = gif->GetParent(); c != nullptr && ground == 0; c = c->GetParent()) ground = c->GetBkColor();
-  ASSERT_NE(ground, 0u);
-  QImageReader reader(skin + QStringLiteral("image/live_waiting.gif"));  // the animation the skin names
-  int frames = 0;
-  for (QImage frame = reader.read(); !frame.isNull(); frame = reader.read(), ++frames) {
-    const QImage img = frame.convertToFormat(QImage::Format_ARGB32);
-    for (QPoint corner : {QPoint(0, 0), QPoint(img.width() - 1, 0), QPoint(0, img.height() - 1),
-                          QPoint(img.width() - 1, img.height() - 1)})
-      EXPECT_EQ(img.pixel(corner), ground) << "frame " << frames << std::hex << " pixel " << img.pixel(corner);
+  struct Case {
+    const char* skinFile;
+    const char16_t* picture;
+  };
+  for (const Case& c : {Case{"live_platform.xml", u"live_waiting.gif"}, Case{"back_loading_wnd.xml", u"loading.gif"},
+                        Case{"join_loading_wnd.xml", u"loading.gif"}}) {
+    SCOPED_TRACE(c.skinFile);
+    CPaintManagerUI pm;
+    SkinResult r = SkinBuilder::LoadFile((skin + QString::fromUtf8(c.skinFile)).toStdU16String(), pm);
+    ASSERT_TRUE(r.ok()) << QString::fromStdU16String(r.error).toStdString();
+    pm.AttachRoot(r.root);
+    CControlUI* gif = nullptr;  // each of these windows holds one animation
+    pm.ForEachControl([&](CControlUI* control) {
+      if (gif == nullptr && control->GetClass() == u"GifAnim") gif = control;
+    });
+    ASSERT_NE(gif, nullptr);
+    COLOR ground = 0;
+    for (CControlUI* p = gif->GetParent(); p != nullptr && ground == 0; p = p->GetParent()) ground = p->GetBkColor();
+    ASSERT_NE(ground, 0u);
+    QImageReader reader(skin + QStringLiteral("image/") + QString::fromStdU16String(c.picture));
+    int frames = 0;
+    for (QImage frame = reader.read(); !frame.isNull(); frame = reader.read(), ++frames) {
+      const QImage img = frame.convertToFormat(QImage::Format_ARGB32);
+      for (QPoint corner : {QPoint(0, 0), QPoint(img.width() - 1, 0), QPoint(0, img.height() - 1),
+                            QPoint(img.width() - 1, img.height() - 1)})
+        EXPECT_EQ(img.pixel(corner), ground) << "frame " << frames << std::hex << " pixel " << img.pixel(corner);
+    }
+    EXPECT_GT(frames, 1) << reader.fileName().toStdString() << ": " << reader.errorString().toStdString();
   }
-  EXPECT_GT(frames, 1) << reader.fileName().toStdString() << ": " << reader.errorString().toStdString();
 }
 
 }  // namespace
