@@ -117,10 +117,13 @@ void CRoutine::OnMeetingEntered() {
         }
       }
       EnsureOverlay<CLiveStatusWnd>(g_hZhuMuWnd, 64, 24);
-      if (EnsureOverlay<CLiveMsgWnd>(g_hZhuMuWnd, 220, 300)) ShowNoActivate(Singleton<CLiveMsgWnd>::Peek()->GetHWND());
-      if (EnsureOverlay<CLiveMsgControlWnd>(g_hZhuMuWnd, 552, 36)) {
-        ShowNoActivate(Singleton<CLiveMsgControlWnd>::Peek()->GetHWND());
-      }
+      const bool pane = EnsureOverlay<CLiveMsgWnd>(g_hZhuMuWnd, 220, 300);
+      const bool bar = EnsureOverlay<CLiveMsgControlWnd>(g_hZhuMuWnd, 552, 36);
+      // Placed before they show: else they stand where they were made, away from the meeting
+      // window, until the layout timer's first tick.
+      LayoutOverlayWindows();
+      if (pane) ShowNoActivate(Singleton<CLiveMsgWnd>::Peek()->GetHWND());
+      if (bar) ShowNoActivate(Singleton<CLiveMsgControlWnd>::Peek()->GetHWND());
     }
     if (login != 0) SetTimer(login, kLayoutTimer, kLayoutTimerMs);
   }

@@ -22,6 +22,7 @@
 #include "platform/os/SingleInstance.h"
 #include "platform/toolkit/MessageBox.h"
 #include "platform/toolkit/WindowFunctions.h"
+#include "platform/toolkit/WindowHook.h"
 #include "sdk/meeting/SdkTestHooks.h"
 #include "tests/meeting/MeetingTestUtil.h"
 #include "tests/support/EventPump.h"
@@ -233,6 +234,49 @@ TEST_F(RoutineTest, StatusThreeTwiceLaysTheOverlaysOnceAndAsksForTheHistoryAgain
   EXPECT_EQ(Window<CLivePlatform>(), live);
   EXPECT_EQ(Singleton<CGlobalData>::GetInstance()->m_strIpcAddr, ipc);
   EXPECT_EQ(os::ReadMeetingMark(), login_.GetHWND());
+}
+
+// Each show of an overlay, named with where it came up: over the meeting window or not.
+class OverlayShowWatch {
+ public:
+  OverlayShowWatch() : hook_(InstallWindowHook([this](const HookMessage& m) { OnReport(m); })) {}
+  ~OverlayShowWatch() { RemoveWindowHook(hook_); }
+  std::vector<std::string> shows;
+
+ private:
+  void OnReport(const HookMessage& m) {
+    if (m.message != WM_SHOWWINDOW || m.wParam == 0) return;
+    const std::u16string cls = GetClassName(m.hwnd);
+    // The meeting window opens away from the place the overlays are made at, as on a real
+    // screen (the middle of the small offscreen one covers that place).
+    if (cls == u"ZPContentViewWndClass") {
+      MoveWindow(m.hwnd, 200, 150, 960, 640, true);
+      return;
+    }
+    if (cls != u"LiveMsgWnd" && cls != u"LiveMsgControlWnd" && cls != u"LiveStatusWnd") return;
+    RECT o{}, meeting{};
+    GetWindowRect(m.hwnd, o);
+    const bool over = IsWindow(g_hZhuMuWnd) && GetWindowRect(g_hZhuMuWnd, meeting) && meeting.left <= o.left &&
+                      o.right <= meeting.right && meeting.top <= o.top && o.bottom <= meeting.bottom;
+    auto text = [](const RECT& r) {
+      return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.right) + "," +
+             std::to_string(r.bottom);
+    };
+    shows.push_back(WideToUtf8(cls) + (over ? " over the meeting window"
+                                            : " at " + text(o) + ", the meeting window at " + text(meeting)));
+  }
+  int hook_;
+};
+
+TEST_F(RoutineTest, OverlaysComeUpOverTheMeetingWindowBeforeTheLayoutTimer) {
+  OverlayShowWatch watch;
+  EnterAsHost();
+  // Live at once: the badge's first show, too, is where the layout puts it.
+  PostRecord(Window<CLivePlatform>(), WM_OBS_EVENT, std::make_unique<std::string>("live_start"));
+  ASSERT_TRUE(PumpUntil([] { return IsWindowVisible(Window<CLiveStatusWnd>()); }));
+  EXPECT_EQ(watch.shows, (std::vector<std::string>{"LiveMsgWnd over the meeting window",
+                                                   "LiveMsgControlWnd over the meeting window",
+                                                   "LiveStatusWnd over the meeting window"}));
 }
 
 TEST_F(RoutineTest, FailedEntryOfTheHostLogsOutWithoutTheMark) {
