@@ -815,6 +815,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             elif path == "/__control/requests" and self.command == "GET":
                 with be.lock:
                     out = {"ok": True, "requests": list(be.requests)}
+            elif path == "/__control/chat" and self.command == "GET":
+                with be.lock:
+                    out = {"ok": True, "groups": {g: [dict(m) for m in items] for g, items in be.chat.items()}}
             elif path == "/__control/requests" and self.command == "DELETE" or \
                     path == "/__control/clear-requests" and self.command == "POST":
                 with be.lock:

@@ -375,6 +375,36 @@ class InAClass(unittest.TestCase):
                    "best scale work; leaves and ends 0")
         self.run_row("console-killed", fault)
 
+    def test_console_killed_before_it_answered(self):
+        def fault(r):
+            r.wait("the class's console started", lambda: console_pids(r), 15)
+            # This row is about the console: it starts from the overlays' first placement, which
+            # the layout timer makes up to 1 s after the meeting window shows.
+            r.wait("the overlays over the meeting window", lambda: not roadsteps.overlays_astray(r), 5)
+            if (r.control("LivePlatform", "live.platform.btn") or {}).get("visible") or \
+                    not (r.control("LivePlatform", "live.platform.gif") or {}).get("visible"):
+                raise StepFailed("the go-live button before the console answered, or no waiting animation")
+            for pid in console_pids(r):
+                os.kill(pid, signal.SIGKILL)
+            r.wait("the console gone", lambda: not console_pids(r), 5)
+            if any(l.startswith("bound") for l in roadsteps.console_record(r)):
+                raise StepFailed("the console answered before it was killed: %s" % roadsteps.console_record(r))
+            button = r.wait("the go-live button given back",
+                            lambda: (lambda c: c if c and c.get("visible") else None)(
+                                r.control("LivePlatform", "live.platform.btn")), 10)
+            if (r.control("LivePlatform", "live.platform.gif") or {}).get("visible"):
+                raise StepFailed("the waiting animation stays beside the button")
+            shot = r.shot("button-back")
+            if Road.region_spread(shot, button["rect"]) < 3:
+                raise StepFailed("the go-live button is one flat colour (%s)" % shot)
+            roadsteps.go_live(r)
+            starts = [l for l in roadsteps.console_record(r) if l.startswith("options ")]
+            if len(starts) != 2 or "show-after-start=1" not in starts[1]:
+                raise StepFailed("not one console of the class and one of the button: %s" % starts)
+            report("console killed before it answered", "the go-live button is given back; pressing it starts "
+                   "a console that shows itself: badge, pause and best scale work; leaves and ends 0")
+        self.run_row("console-unanswered", fault, {"OLVEX_CONSOLE_BIND_DELAY_MS": "6000"})
+
     def test_console_binding_late(self):
         def fault(r):
             t0 = time.monotonic()

@@ -15,9 +15,11 @@ the badge, the update offer) hook in through ROAD_EXTENSIONS: (after which step,
 
 import json
 import os
+import shutil
 import sys
 import time
 import unittest
+import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import roadlib  # noqa: E402
@@ -277,11 +279,26 @@ def bubbles(r):
     return [x["text"] for x in pane]
 
 
+# The face the road picks from the picker (its button "2"): its code and its IM face index.
+FACE = ("[色]", 2)
+
+
+def add_face(r, button="2"):
+    """Picks a face from the input bar's face picker, after what is typed."""
+    before = (r.control("LiveMsgControlWnd", "send.richedit") or {}).get("text", "")
+    r.click_control("LiveMsgControlWnd", "emoji.btn")
+    r.click_control("EmojiWnd", button)
+    r.wait("the face picker gone", lambda: r.window("EmojiWnd") is None, 5)
+    r.wait("the face in the input bar",
+           lambda: (r.control("LiveMsgControlWnd", "send.richedit") or {}).get("text", "") != before, 5)
+
+
 def chat(r):
     other = second_user_in_class(r)
     other.wait("the history in the second program's pane", lambda: r.window("LiveMsgWnd") and other.window("LiveMsgWnd"), 10)
     text = "road %d" % os.getpid()
     r.type_into("LiveMsgControlWnd", "send.richedit", text)
+    add_face(r)
     r.click_control("LiveMsgControlWnd", "send.btn")
     r.wait("the message in the sender's pane", lambda: any(text in b for b in bubbles(r)), 10)
     other.wait("the message in the second program's pane", lambda: any(text in b for b in bubbles(other)), 15)
@@ -291,6 +308,9 @@ def chat(r):
     r.wait("the reply in the first program's pane", lambda: any(reply in b for b in bubbles(r)), 15)
     r.shot("chat")
     r.other = other
+    # What the broker must have carried in the class's group, in order: (sender, name, elements).
+    r.said = [("u-100001", "王老师", [["text", text], ["face", FACE[0], FACE[1]]]),
+              ("u-100002", "李同学", [["text", reply]])]
 
 
 def second_user_leaves(r):
@@ -337,6 +357,7 @@ def run_extensions(r, after):
 def walk(r):
     """The road, step by step; returns the record of requests."""
     r.backend_call("POST", "/__control/sample", {"classes": roadlib.GENERATED_CLASSES, "version": NEWER_VERSION})
+    r.follow_chat()
     with r.step("start"):
         r.start_program()
     with r.step("tenant"):
@@ -391,14 +412,45 @@ def in_order(paths, wanted):
     return i == len(wanted), (wanted[i] if i < len(wanted) else None)
 
 
+HOST_GROUP = "200000000000003003"   # the IM group of the class entered as host
+
+
+def chat_differences(record, said):
+    """What is wrong with the broker's record against what the road said in the class's group:
+    a list of texts, empty when it holds exactly that, in that order, and nothing in any group else."""
+    out = ["%d message(s) in group %s, where nothing was said" % (len(v), g) for g, v in sorted(record.items())
+           if g != HOST_GROUP and v]
+    got = [(m["fromAccount"], m["nickName"], m["elems"]) for m in record.get(HOST_GROUP, [])]
+    want = [(who, name, elems) for who, name, elems in said]
+    if got != want:
+        out.append("group %s holds %s, not %s" % (HOST_GROUP, got, want))
+    return out
+
+
 def keep_record(r):
     record = r.requests()
     with open(os.path.join(r.artifacts, "requests.json"), "w") as f:
         json.dump([{k: q[k] for k in ("seq", "method", "path", "connection")} for q in record], f, indent=1)
+    if os.path.exists(os.path.join(r.console_dir, "console.record")):
+        shutil.copy(os.path.join(r.console_dir, "console.record"), os.path.join(r.artifacts, "console.record"))
     with open(os.path.join(r.artifacts, "files.txt"), "w") as f:
         for p in r.program_files():
             f.write("%s\t%d\n" % (os.path.relpath(p, r.dir), os.path.getsize(p)))
     return record
+
+
+def keep_chat(r, said):
+    """The broker's record of messages, kept beside the others and printed; returned."""
+    # The back end's client of the broker may still be handing on the last one.
+    chat = r.wait("the broker's record of the class", lambda: (lambda c: [c] if sum(map(len, c.values())) >= len(said)
+                                                               else None)(r.chat_record()), 10)[0]
+    with open(os.path.join(r.artifacts, "chat.json"), "w") as f:
+        json.dump(chat, f, indent=1, ensure_ascii=False)
+    print("\nthe broker's record (%s):" % os.path.join(r.artifacts, "chat.json"))
+    for group, items in sorted(chat.items()):
+        for m in items:
+            print("  %s %s %s %s" % (group, m["fromAccount"], m["nickName"], m["elems"]))
+    return chat
 
 
 def print_times(r):
@@ -406,6 +458,91 @@ def print_times(r):
     print("\nroad %s: %.1f s" % (r.name, total))
     for name, s in r.steps:
         print("  %-16s %6.2f s %5.1f %%" % (name, s, 100 * s / total if total else 0))
+
+
+# --- the update accepted: a short road of its own -------------------------------------------
+
+INSTALLER = "olvex-setup-1.0.6.0.run"   # the name the version check's URL ends in
+
+
+def opener(r):
+    """The desktop's opener the program finds first in its PATH: it notes what it was given."""
+    folder = os.path.join(r.dir, "opener")
+    os.makedirs(folder, mode=0o755, exist_ok=True)
+    path = os.path.join(folder, "xdg-open")
+    with open(path, "w") as f:
+        f.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$OLVEX_ROAD_OPENED\"\n")
+    os.chmod(path, 0o755)
+    return {"PATH": folder + ":" + os.environ.get("PATH", "/usr/bin:/bin"),
+            "OLVEX_ROAD_OPENED": os.path.join(r.runtime, "opened")}
+
+
+def accept_update_step(r):
+    r.wait("the update window", lambda: r.window("UpdateWnd"), 15)
+    r.shot("update-offer")
+    r.click_control("UpdateWnd", "update.btn")
+    # The program ends once the verified installer is opened; a failure shows a box instead.
+    r.wait("the program's end", lambda: r.app.poll() is not None or
+           [b["text"] for b in r.boxes()] or None, 30)
+    if r.app.poll() is None:
+        raise StepFailed("the update ended in the box %r" % [b["text"] for b in r.boxes()])
+    if r.app.returncode != 0:
+        raise StepFailed("the program ended with %s" % r.app.returncode)
+
+
+def check_installer_opened(r):
+    opened = os.path.join(r.runtime, "opened")
+    lines = open(opened).read().splitlines() if os.path.exists(opened) else []
+    if len(lines) != 1 or not lines[0].startswith("file:///"):
+        raise StepFailed("the opener was given %r" % lines)
+    path = urllib.parse.unquote(lines[0][len("file://"):])
+    if os.path.basename(path) != INSTALLER or not path.startswith(r.home + "/"):
+        raise StepFailed("the opener was given %s, not the installer in the user's folders" % path)
+    with open(os.path.join(r.state, "updates", INSTALLER), "rb") as f:
+        served = f.read()
+    with open(path, "rb") as f:
+        if f.read() != served:
+            raise StepFailed("the opened installer is not the one the back end served")
+    logs = b"".join(open(p, "rb").read() for p in r.program_files() if p.endswith(".log"))
+    if "installer verified".encode("utf-16-le") not in logs:   # the log is UTF-16
+        raise StepFailed("the program's log does not say the installer's signature was checked")
+    return path
+
+
+UPDATE_ORDER = [
+    "/kpr/ov-user-api-ntk/company/url/demo.olvex.example",
+    "/kpr/ov-client-api-ntk/version/getNewClientVersion",
+    "/updates/" + INSTALLER,
+    "/updates/" + INSTALLER + ".sig",
+]
+
+
+class UpdateRoadTest(unittest.TestCase):
+    def test_the_update_accepted(self):
+        """Tenant, the update offer accepted: the installer downloaded from the back end, its
+        signature checked, the installer handed to the desktop's opener, the program's end with 0."""
+        r = Road(ARGS.program, ARGS.source, ARGS.artifacts, "update")
+        ok = False
+        try:
+            r.backend_call("POST", "/__control/sample", {"version": NEWER_VERSION})
+            with r.step("start"):
+                r.start_program(extra_env=opener(r))
+            with r.step("tenant"):
+                tenant_step(r)
+            with r.step("update accepted"):
+                accept_update_step(r)
+            with r.step("installer opened"):
+                path = check_installer_opened(r)
+            record = keep_record(r)
+            paths = [q["path"].split("?")[0] for q in record]
+            done, missing = in_order(paths, UPDATE_ORDER)
+            self.assertTrue(done, "the back end's record lacks %s in its order: %s" % (missing, paths))
+            self.assertFalse(os.path.exists(path + ".sig"), "the signature file stayed")
+            self.assertEqual(secrets_check.scan(r, record), [], "secrets left behind")
+            ok = True
+        finally:
+            print_times(r)
+            r.close(keep=not ok)
 
 
 class RoadTest(unittest.TestCase):
@@ -418,6 +555,11 @@ class RoadTest(unittest.TestCase):
             paths = [q["path"].split("?")[0] for q in record]
             done, missing = in_order(paths, ROAD_ORDER)
             self.assertTrue(done, "the back end's record lacks %s in its order: %s" % (missing, paths))
+            self.assertTrue(r.said, "the road said nothing in the class")
+            chat = keep_chat(r, r.said)
+            self.assertEqual(chat_differences(chat, r.said), [], "the broker's record of messages")
+            # The comparison sees a message out of its order.
+            self.assertNotEqual(chat_differences({HOST_GROUP: chat.get(HOST_GROUP, [])[::-1]}, r.said), [])
             known = secrets_check.secrets(r, record)
             self.assertTrue(any(k.startswith("token") for k in known), "no token seen in the record")
             self.assertTrue(any(k.startswith("user signature") for k in known), "no user signature known")

@@ -187,6 +187,16 @@ class Road:
     def request_paths(self):
         return [r["path"].split("?")[0] for r in self.requests()]
 
+    def follow_chat(self):
+        """Has the back end follow the broker as its own user, so that what was said in each group
+        is on record (`chat_record`)."""
+        if not self.backend_call("POST", "/__control/im-broker", {"port": self.broker_port, "state_dir": self.state})["ok"]:
+            raise RuntimeError("the back end could not follow the IM broker")
+
+    def chat_record(self):
+        """group -> the messages the broker carried in it, oldest first."""
+        return self.backend_call("GET", "/__control/chat")["groups"]
+
     # --- the program ----------------------------------------------------------------------
 
     def env(self):
