@@ -537,6 +537,9 @@ class UpdateRoadTest(unittest.TestCase):
             paths = [q["path"].split("?")[0] for q in record]
             done, missing = in_order(paths, UPDATE_ORDER)
             self.assertTrue(done, "the back end's record lacks %s in its order: %s" % (missing, paths))
+            download = next(q for q in record if q["path"] == "/updates/" + INSTALLER)
+            hosts = [v.strip() for k, v in download["headers"] if k.lower() == "host"]
+            self.assertEqual(hosts, ["downloads.olvex.example"], "the installer's host")
             self.assertFalse(os.path.exists(path + ".sig"), "the signature file stayed")
             self.assertEqual(secrets_check.scan(r, record), [], "secrets left behind")
             ok = True
