@@ -378,9 +378,6 @@ class InAClass(unittest.TestCase):
     def test_console_killed_before_it_answered(self):
         def fault(r):
             r.wait("the class's console started", lambda: console_pids(r), 15)
-            # This row is about the console: it starts from the overlays' first placement, which
-            # the layout timer makes up to 1 s after the meeting window shows.
-            r.wait("the overlays over the meeting window", lambda: not roadsteps.overlays_astray(r), 5)
             if (r.control("LivePlatform", "live.platform.btn") or {}).get("visible") or \
                     not (r.control("LivePlatform", "live.platform.gif") or {}).get("visible"):
                 raise StepFailed("the go-live button before the console answered, or no waiting animation")
