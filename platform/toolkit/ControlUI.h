@@ -128,6 +128,8 @@ class CControlUI {
   virtual void OnMouseRelease(POINT pt, bool inside);
   // Controls that take presses themselves; presses on others go on to their parent.
   virtual bool WantsMouse() const { return false; }
+  // The widget came on screen or left it (its own show or hide, its window's, a minimise).
+  virtual void OnShownOnScreen(bool shown) { (void)shown; }
   // Layout bookkeeping: a control is dirty from a change that needs layout (NeedUpdate,
   // NeedParentUpdate, in itself or below it) until it is placed again; a layout may then skip
   // a clean control whose place did not change. LaidPos is the last place given, without the

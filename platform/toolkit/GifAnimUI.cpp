@@ -12,6 +12,7 @@ struct CGifAnimUI::Impl {
   QMovie* movie = nullptr;
   std::u16string file;  // as given; opened by EnsureMovie
   bool opened = false;
+  bool offScreen = false;  // paused because nobody can see it, not by the window
 };
 
 CGifAnimUI::CGifAnimUI() : impl_(new Impl) {}
@@ -36,7 +37,7 @@ void CGifAnimUI::EnsureMovie() {
   impl_->opened = true;
   impl_->movie = new QMovie(ToQt(ResolveImagePath(impl_->file)));
   impl_->movie->setCacheMode(QMovie::CacheAll);
-  QObject::connect(impl_->movie, &QMovie::frameChanged, impl_->movie, [this](int) { Invalidate(); });
+  QObject::connect(impl_->movie, &QMovie::frameChanged, impl_->movie, [this](int) { OnFrame(); });
   if (autoPlay_ && IsVisible()) impl_->movie->start();
 }
 
@@ -45,9 +46,37 @@ void CGifAnimUI::SetManager(CPaintManagerUI* manager, CControlUI* parent) {
   if (manager != nullptr) EnsureMovie();
 }
 
+// A window created hidden never hears its widget hide: its first frame off screen pauses it.
+void CGifAnimUI::OnFrame() {
+  if (widget() != nullptr && !widget()->isVisible()) {
+    impl_->movie->setPaused(true);
+    impl_->offScreen = true;
+    return;
+  }
+  Invalidate();
+}
+
+void CGifAnimUI::OnShownOnScreen(bool shown) {
+  if (impl_->movie == nullptr) return;
+  if (!shown) {
+    if (impl_->movie->state() != QMovie::Running) return;
+    impl_->movie->setPaused(true);
+    impl_->offScreen = true;
+  } else if (impl_->offScreen) {
+    impl_->offScreen = false;
+    if (impl_->movie->state() == QMovie::Paused) impl_->movie->setPaused(false);
+  }
+}
+
 void CGifAnimUI::PlayGif() { EnsureMovie(); if (impl_->movie) { if (impl_->movie->state() == QMovie::Paused) impl_->movie->setPaused(false); else impl_->movie->start(); } }
-void CGifAnimUI::PauseGif() { if (impl_->movie) impl_->movie->setPaused(true); }
-void CGifAnimUI::StopGif() { if (impl_->movie) { impl_->movie->stop(); impl_->movie->jumpToFrame(0); } }
+void CGifAnimUI::PauseGif() {
+  impl_->offScreen = false;
+  if (impl_->movie) impl_->movie->setPaused(true);
+}
+void CGifAnimUI::StopGif() {
+  impl_->offScreen = false;
+  if (impl_->movie) { impl_->movie->stop(); impl_->movie->jumpToFrame(0); }
+}
 bool CGifAnimUI::IsPlaying() const { return impl_->movie && impl_->movie->state() == QMovie::Running; }
 int CGifAnimUI::GetFrameCount() const { return impl_->movie != nullptr && impl_->movie->isValid() ? impl_->movie->frameCount() : 0; }
 

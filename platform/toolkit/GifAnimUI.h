@@ -20,10 +20,12 @@ class CGifAnimUI : public CControlUI {
   void SetVisible(bool visible) override;
   void Paint(QPainter& painter) override;
   void SetManager(CPaintManagerUI* manager, CControlUI* parent) override;
+  void OnShownOnScreen(bool shown) override;
 
  private:
   // Opens the file once the skin folder is known (relative paths need the window).
   void EnsureMovie();
+  void OnFrame();
   struct Impl;
   Impl* impl_;
   bool autoPlay_ = true;

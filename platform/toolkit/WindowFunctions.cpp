@@ -160,7 +160,11 @@ bool GetClientRect(HWND window, RECT& rect) {
 bool MoveWindow(HWND window, int x, int y, int width, int height, bool repaint) {
   QWidget* w = NativeWidget(window);
   if (w == nullptr) return false;
-  w->setGeometry(x, y, std::max(0, width), std::max(0, height));
+  const QRect target(x, y, std::max(0, width), std::max(0, height));
+  // As on Windows, a window left where it is neither moves nor repaints: the meeting's overlays
+  // are laid out again every second.
+  if (w->geometry() == target) return true;
+  w->setGeometry(target);
   if (repaint) w->update();
   return true;
 }

@@ -24,6 +24,9 @@
 #include "platform/toolkit/SkinBuilder.h"
 #include "platform/toolkit/internal/TextLayout.h"
 #include "platform/toolkit/VerticalLayoutUI.h"
+#include "platform/toolkit/WindowFunctions.h"
+#include "tests/support/EventPump.h"
+#include "tests/support/RecordingWindow.h"
 #include "tests/support/ToolkitFixture.h"
 
 using namespace platform;
@@ -275,12 +278,15 @@ const unsigned char kTwoFrameGif[] = {
     0x21, 0xF9, 4, 0, 2, 0, 0, 0, 0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x4C, 0x01, 0,
     0x3B};
 
+bool WriteTwoFrameGif(const QString& path) {
+  QFile gif(path);
+  return gif.open(QIODevice::WriteOnly) && gif.write(reinterpret_cast<const char*>(kTwoFrameGif), sizeof(kTwoFrameGif)) ==
+                                               static_cast<qint64>(sizeof(kTwoFrameGif));
+}
+
 TEST_F(SkinTest, AnimatedImagePlaysWhileVisible) {
   QTemporaryDir dir;
-  QFile gif(dir.filePath("wait.gif"));
-  ASSERT_TRUE(gif.open(QIODevice::WriteOnly));
-  gif.write(reinterpret_cast<const char*>(kTwoFrameGif), sizeof(kTwoFrameGif));
-  gif.close();
+  ASSERT_TRUE(WriteTwoFrameGif(dir.filePath("wait.gif")));
   CPaintManagerUI pm;
   pm.SetSkinFolder(dir.path().toStdU16String());
   SkinResult r = SkinBuilder::LoadString(u"<GifAnim name=\"live.platform.gif\" bkimage=\"wait.gif\"/>",
@@ -296,6 +302,44 @@ TEST_F(SkinTest, AnimatedImagePlaysWhileVisible) {
   EXPECT_FALSE(anim->IsPlaying());
   anim->SetVisible(true);
   EXPECT_TRUE(anim->IsPlaying());
+}
+
+// The loading overlays and the go-live window keep their animations while they are hidden: the
+// animation's timer runs only while the picture can be seen, and a pause asked for stays.
+TEST_F(SkinTest, AnimatedImageRunsOnlyWhileItsWindowIsOnScreen) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(WriteTwoFrameGif(dir.filePath("wait.gif")));
+  for (const bool createdShown : {true, false}) {
+    SCOPED_TRACE(createdShown ? "created shown" : "created hidden");
+    olvex::test::RecordingWindow w(u"sample_wnd.xml", u"LoadingWnd");
+    const HWND h = w.Create(0, u"", createdShown ? WS_VISIBLE : 0);
+    ASSERT_NE(h, 0u);
+    auto* root = w.FindControlAs<CContainerUI>(u"root");
+    ASSERT_NE(root, nullptr);
+    auto* anim = new CGifAnimUI;
+    anim->SetAttribute(u"bkimage", dir.filePath("wait.gif").toStdU16String());
+    anim->SetFixedHeight(8);
+    root->Add(anim);
+    olvex::test::PumpFor(100);  // five frames' time
+    EXPECT_EQ(anim->IsPlaying(), createdShown);
+    if (createdShown) {
+      ShowWindow(h, SW_HIDE);
+      olvex::test::PumpFor(100);
+      EXPECT_FALSE(anim->IsPlaying());
+    }
+    ShowWindow(h, SW_SHOWNOACTIVATE);
+    EXPECT_TRUE(olvex::test::PumpUntil([&] { return anim->IsPlaying(); }, 2000));
+    // A pause its window asked for stays through a hide and a show.
+    anim->PauseGif();
+    ShowWindow(h, SW_HIDE);
+    ShowWindow(h, SW_SHOWNOACTIVATE);
+    olvex::test::PumpFor(100);
+    EXPECT_FALSE(anim->IsPlaying());
+    anim->PlayGif();
+    EXPECT_TRUE(anim->IsPlaying());
+    DestroyWindow(h);
+    olvex::test::Pump();
+  }
 }
 
 TEST_F(SkinTest, ProgressKeepsItsValueInRange) {

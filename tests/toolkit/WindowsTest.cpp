@@ -1,11 +1,14 @@
 // Owned windows, searches by class and title, foreign windows, and the window hook's reports.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QWidget>
 
 #include "platform/toolkit/ForeignWindow.h"
 #include "platform/toolkit/WindowFunctions.h"
 #include "platform/toolkit/WindowHook.h"
+#include "platform/toolkit/internal/NativeWindows.h"
 #include "tests/support/EventPump.h"
 #include "tests/support/RecordingWindow.h"
 #include "tests/support/ToolkitFixture.h"
@@ -101,6 +104,54 @@ TEST_F(WindowsTest, SearchesByClassAndTitleAndChildren) {
   EXPECT_FALSE(IsWindow(ht));
   DestroyWindow(ha);
   DestroyWindow(hb);
+}
+
+// Counts the paints of one window and everything in it.
+class PaintCounter : public QObject {
+ public:
+  explicit PaintCounter(QWidget* window) : window_(window) { QCoreApplication::instance()->installEventFilter(this); }
+  ~PaintCounter() override { QCoreApplication::instance()->removeEventFilter(this); }
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Paint && o->isWidgetType() && static_cast<QWidget*>(o)->window() == window_) ++paints;
+    return false;
+  }
+
+ private:
+  QWidget* window_;
+};
+
+// The meeting's overlays are laid out again every second: a move to where a window already is
+// must cost nothing, as on Windows.
+TEST_F(WindowsTest, AMoveToWhereTheWindowIsNeitherMovesNorRepaintsIt) {
+  RecordingWindow w(u"sample_wnd.xml", u"OverlayWnd");
+  const HWND h = w.Create(0, u"", WS_VISIBLE, 0, 20, 40, 300, 200);
+  ASSERT_NE(h, 0u);
+  olvex::test::PumpFor(100);
+  PaintCounter counter(NativeWidget(h));
+  std::vector<unsigned> hooked;
+  const int hook = InstallWindowHook([&](const HookMessage& m) {
+    if (m.hwnd == h) hooked.push_back(m.message);
+  });
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(MoveWindow(h, 20, 40, 300, 200, true));
+  olvex::test::PumpFor(100);
+  EXPECT_EQ(counter.paints, 0);
+  EXPECT_TRUE(hooked.empty());
+  RECT r;
+  ASSERT_TRUE(GetWindowRect(h, r));
+  EXPECT_EQ(r, (RECT{20, 40, 320, 240}));
+
+  // One pixel off is a move, and the window repaints.
+  EXPECT_TRUE(MoveWindow(h, 21, 40, 300, 200, true));
+  EXPECT_TRUE(olvex::test::PumpUntil([&] { return counter.paints > 0; }, 2000));
+  ASSERT_TRUE(GetWindowRect(h, r));
+  EXPECT_EQ(r, (RECT{21, 40, 321, 240}));
+  EXPECT_FALSE(hooked.empty());
+  RemoveWindowHook(hook);
+  DestroyWindow(h);
+  olvex::test::Pump();
 }
 
 TEST_F(WindowsTest, OurChildWindowGoesWithItsForeignParent) {

@@ -130,6 +130,11 @@ bool ControlWidget::event(QEvent* event) {
     else QToolTip::hideText();
     return true;
   }
+  if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && control_ != nullptr) {
+    const bool r = QWidget::event(event);
+    control_->OnShownOnScreen(event->type() == QEvent::Show);
+    return r;
+  }
   return QWidget::event(event);
 }
 
