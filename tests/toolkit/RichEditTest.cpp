@@ -14,7 +14,9 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextEdit>
+#include <QTextLayout>
 
 #include <fstream>
 
@@ -365,6 +367,36 @@ TEST_F(RichEditTest, AnimationRunsOnlyWhileAnEditorShowsIt) {
   b->SetVisible(true);
   w.GetPaintManager().UpdateLayout();
   EXPECT_TRUE(olvex::test::PumpUntil([&] { return pictures.IsAnimationRunning(file); }, 2000)) << "runs again when shown";
+}
+
+// A face's frame repaints its line several times a second: every block, however its text came,
+// keeps its shaped glyphs between paints instead of shaping them again.
+TEST_F(RichEditTest, EveryBlockKeepsItsShapedTextBetweenPaints) {
+  CRichEditUI* edit = AddEdit();
+  auto* text = dynamic_cast<QTextEdit*>(edit->editor());
+  ASSERT_NE(text, nullptr);
+  auto allKept = [&] {
+    int blocks = 0;
+    for (QTextBlock b = text->document()->begin(); b.isValid(); b = b.next(), ++blocks) {
+      if (b.layout() == nullptr || !b.layout()->cacheEnabled()) return -1;
+    }
+    return blocks;
+  };
+  EXPECT_EQ(allKept(), 1);
+  edit->SetText(u"first line\nsecond line\nthird", false);
+  EXPECT_EQ(allKept(), 3);
+  edit->SetSel(-1, -1);
+  edit->ReplaceSel(u" and more\nfourth");
+  InsertObject(edit, Face(2));
+  text->setFocus();
+  QTest::keyClick(text, Qt::Key_Return);
+  QTest::keyClicks(text, "typed");
+  EXPECT_EQ(allKept(), 5);
+  SetClipboardText(u"pasted\nlines");
+  edit->Paste();
+  EXPECT_EQ(allKept(), 6);
+  text->viewport()->grab();
+  EXPECT_EQ(allKept(), 6);
 }
 
 // A face is drawn at its size where its character is: a frame of the picture (red, then blue)

@@ -8,6 +8,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTextObjectInterface>
 
 #include <cstring>
@@ -84,8 +85,20 @@ QString EscapedRun(const QString& run) {
 
 RichTextEditor::RichTextEditor(QWidget* parent) : QTextEdit(parent) {
   document()->documentLayout()->registerHandler(kObjectType, Handler());
+  // A block's shaped glyphs are kept from one paint to the next: a face's frame repaints its
+  // line many times a second, and shaping the text again each time is most of that paint.
+  KeepGlyphs(0, document()->characterCount());
+  connect(document(), &QTextDocument::contentsChange, this, [this](int from, int, int added) { KeepGlyphs(from, added); });
   setAcceptDrops(false);
   viewport()->setAcceptDrops(false);
+}
+
+void RichTextEditor::KeepGlyphs(int from, int length) {
+  const QTextBlock last = document()->findBlock(from + length);
+  for (QTextBlock b = document()->findBlock(from); b.isValid(); b = b.next()) {
+    if (b.layout() != nullptr) b.layout()->setCacheEnabled(true);
+    if (b == last) break;
+  }
 }
 
 RichTextEditor::~RichTextEditor() { ObjectPictures::Instance().Forget(viewport()); }

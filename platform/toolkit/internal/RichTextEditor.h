@@ -50,6 +50,8 @@ class RichTextEditor : public QTextEdit {
   bool canInsertFromMimeData(const QMimeData* source) const override;
   void insertFromMimeData(const QMimeData* source) override;
   void paintEvent(QPaintEvent* event) override;
+  // Keeps the shaped text of the blocks that [from, from + length) touches.
+  void KeepGlyphs(int from, int length);
   void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
 
