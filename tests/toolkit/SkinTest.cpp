@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QImage>
 #include <QTemporaryDir>
@@ -248,7 +250,8 @@ TEST_F(SkinTest, ControlsMadeAtRunTimeFromAttributePairs) {
   delete card;
 }
 
-// A picture rewritten on disk is drawn anew when the control is given it again.
+// A picture rewritten on disk is drawn anew when the control is given it again, or at its next
+// paint once the file's time says it changed.
 TEST_F(SkinTest, RewrittenImageIsShownAnew) {
   QTemporaryDir dir;
   QString file = dir.filePath("logo.png");
@@ -268,6 +271,17 @@ TEST_F(SkinTest, RewrittenImageIsShownAnew) {
   writeColour(Qt::blue);
   c->SetBkImage(file.toStdU16String());
   EXPECT_EQ(c->widget()->grab().toImage().pixelColor(4, 4), QColor(Qt::blue));
+  // Rewritten in place at the same size, and only repainted: the next paint reads it again.
+  const QDateTime blueTime = QFileInfo(file).lastModified();
+  writeColour(Qt::green);
+  {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(blueTime.addSecs(2), QFileDevice::FileModificationTime));
+  }
+  EXPECT_EQ(c->widget()->grab().toImage().pixelColor(4, 4), QColor(Qt::green));
+  ASSERT_TRUE(QFile::remove(file));
+  EXPECT_NE(c->widget()->grab().toImage().pixelColor(4, 4), QColor(Qt::green)) << "a picture gone is drawn no more";
 }
 
 // A two-frame animation (red, then blue), 1 x 1 pixel, looping.

@@ -1,9 +1,9 @@
 #include "platform/toolkit/internal/ImageCache.h"
 
+#include <sys/stat.h>
+
 #include <QByteArray>
-#include <QDateTime>
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
 
@@ -12,7 +12,7 @@ namespace {
 
 struct Entry {
   qint64 size = -1;
-  qint64 mtime = -1;
+  qint64 mtime = -1;  // ns
   QImage image;
 };
 
@@ -39,13 +39,14 @@ QByteArray FormatOf(const QString& path) {
 }  // namespace
 
 QImage ImageCache::Load(const QString& path) {
-  QFileInfo info(path);
-  if (!info.isFile()) {
+  // Asked at every paint of a picture: one stat, no date conversion (that reads the time zone).
+  struct stat st;
+  if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
     cache().remove(path);
     return QImage();
   }
-  const qint64 size = info.size();
-  const qint64 mtime = info.lastModified().toMSecsSinceEpoch();
+  const qint64 size = st.st_size;
+  const qint64 mtime = static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
   auto it = cache().find(path);
   if (it != cache().end() && it->size == size && it->mtime == mtime) return it->image;
   const QByteArray format = FormatOf(path);
