@@ -21,6 +21,7 @@ namespace {
 
 constexpr int kKeepAliveSeconds = 5;
 constexpr auto kReconnectPause = std::chrono::seconds(1);
+constexpr int kIdleWakeMs = 1000;
 constexpr const char* kLogFile = "olvex-imsdk.log";
 constexpr const char* kConfigFile = "olvex-imsdk-config.json";
 
@@ -279,12 +280,17 @@ void ImClient::Run() {
       stop = stopping_;
     }
     if (stop) break;
-    int timeoutMs = 100;
+    // Asleep until the socket or a posted call wakes the thread, or until the next thing due: an
+    // operation's deadline, a reconnect, at the latest the keep-alive's second (its ping goes at
+    // most that late, well inside the broker's one and a half keep-alives).
+    int timeoutMs = kIdleWakeMs;
     const auto now = Clock::now();
-    for (const auto& [id, op] : ops_) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(op.deadline - now).count();
+    auto dueAt = [&](Clock::time_point at) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(at - now).count();
       if (left < timeoutMs) timeoutMs = left < 0 ? 0 : static_cast<int>(left) + 1;
-    }
+    };
+    for (const auto& [id, op] : ops_) dueAt(op.deadline);
+    if (wanted_ && mosq_ == nullptr) dueAt(nextReconnect_);
     PumpNetwork(timeoutMs);
     CheckDeadlines();
     if (wanted_ && mosq_ == nullptr && Clock::now() >= nextReconnect_) Reconnect();
