@@ -9,6 +9,7 @@ same X server over the same time, in alternating windows after a warm-up one.
 """
 import json
 import os
+import statistics
 import subprocess
 import sys
 import time
@@ -30,24 +31,52 @@ def emit(obj):
     sys.stdout.flush()
 
 
+# The program's own threads carry the program's name; told apart by the call each one waits in.
+WAITS = {"230": "IPC thread (10 ms sleep)", "35": "IPC thread (10 ms sleep)",
+         "7": "unnamed thread in poll (IM library)", "271": "unnamed thread in poll (IM library)",
+         "232": "unnamed thread in epoll (nanomsg)", "281": "unnamed thread in epoll (nanomsg)"}
+
+
+_labels = {}  # (pid, tid): a label once told, kept (a thread caught running waits in nothing)
+
+
+def thread_label(pid, tid, comm):
+    if tid == str(pid):
+        return "UI thread"
+    if (pid, tid) in _labels:
+        return _labels[pid, tid]
+    try:
+        with open("/proc/%d/comm" % pid) as f:
+            if comm != f.read().strip():
+                return comm
+        with open("/proc/%d/task/%s/syscall" % (pid, tid)) as f:
+            wait = WAITS.get(f.read().split()[0])
+    except (OSError, IndexError):
+        return comm
+    if wait is None:
+        return "other unnamed thread"
+    _labels[pid, tid] = wait
+    return wait
+
+
 def thread_cpu_ns(pid):
     """CPU time of each live thread of a process (ns, from the scheduler's own account, finer than
-    clock ticks), by thread id: (name, ns)."""
+    clock ticks) and the times it was put on a CPU (its wakes), by thread id: (label, ns, runs)."""
     out = {}
     base = "/proc/%d/task" % pid
     for tid in os.listdir(base):
         try:
             with open("%s/%s/schedstat" % (base, tid)) as f:
-                ns = int(f.read().split()[0])
+                fields = f.read().split()
             with open("%s/%s/comm" % (base, tid)) as f:
-                out[tid] = (f.read().strip(), ns)
+                out[tid] = (thread_label(pid, tid, f.read().strip()), int(fields[0]), int(fields[2]))
         except (OSError, ValueError):
             continue
     return out
 
 
 def cpu_ms(pid):
-    return sum(ns for _, ns in thread_cpu_ns(pid).values()) / 1e6
+    return sum(ns for _, ns, _ in thread_cpu_ns(pid).values()) / 1e6
 
 
 def peak_mib(pid):
@@ -58,16 +87,19 @@ def peak_mib(pid):
     return 0.0
 
 
-def window(pid, by_thread=None):
+def window(pid, by_thread=None, wakes=None):
     start = thread_cpu_ns(pid)
     time.sleep(WINDOW_S)
     end = thread_cpu_ns(pid)
     used = 0.0
-    for tid, (name, ns) in end.items():
-        delta = (ns - start.get(tid, (name, 0))[1]) / 1e6
+    for tid, (name, ns, runs) in end.items():
+        before = start.get(tid, (name, 0, 0))
+        delta = (ns - before[1]) / 1e6
         used += delta
         if by_thread is not None:
             by_thread[name] = by_thread.get(name, 0.0) + delta
+        if wakes is not None:
+            wakes[name] = wakes.get(name, 0) + runs - before[2]
     return used
 
 
@@ -86,6 +118,7 @@ class Idle:
         self.pairs = []
         self.minimal_peak = 0.0
         self.by_thread = {}
+        self.wakes = {}
 
     def __call__(self, r):
         r.wait("the console running and bound", lambda: console_up(road.console_record(r)), 15)
@@ -97,7 +130,7 @@ class Idle:
         time.sleep(2.0)
         try:
             for round_ in range(IDLE_PAIRS + 1):
-                ours = window(r.app.pid, self.by_thread if round_ > 0 else None)
+                ours = window(r.app.pid, *((self.by_thread, self.wakes) if round_ > 0 else ()))
                 ref = window(minimal.pid)
                 if round_ > 0:
                     self.pairs.append([ours, None, ref, None])
@@ -135,12 +168,21 @@ def main():
     total = sum(s for _, s in steps)
     emit({"note": "road: %.1f s wall (without the idle measurement); per step: %s" %
           (total, ", ".join("%s %.1f s (%.0f %%)" % (n, s, 100 * s / total) for n, s in steps))})
-    emit({"figure": "idle in a class as host, CPU over %g s (chat shown, console connected)" % WINDOW_S,
+    emit({"figure": "idle in a class as host, CPU ms per %g s window (%d windows each side: %g s; faces "
+                    "animating in the chat shown, console connected)" % (WINDOW_S, IDLE_PAIRS, WINDOW_S * IDLE_PAIRS),
           "reference": "minimal Qt window", "kind": "time", "goal": 2.0, "pairs": idle.pairs})
+    if idle.pairs:
+        ours = [p[0] for p in idle.pairs]
+        emit({"note": "idle in the class, CPU per %g s window: ours %s ms (median %.1f, %.2f %% of one core), "
+                      "minimal Qt window %s ms" % (
+                          WINDOW_S, " / ".join("%.1f" % v for v in ours), statistics.median(ours),
+                          100 * statistics.median(ours) / (WINDOW_S * 1000),
+                          " / ".join("%.1f" % p[2] for p in idle.pairs))})
     spent = sum(idle.by_thread.values()) or 1.0
     emit({"note": "idle in the class, the program's CPU by thread: %s" % ", ".join(
-        "%s %.0f %%" % (n, 100 * v / spent) for n, v in sorted(idle.by_thread.items(), key=lambda kv: -kv[1])
-        if v / spent >= 0.01)})
+        "%s %.0f %% (%.1f ms per window, %.0f wakes/s)" % (
+            n, 100 * v / spent, v / max(1, len(idle.pairs)), idle.wakes.get(n, 0) / (WINDOW_S * max(1, len(idle.pairs))))
+        for n, v in sorted(idle.by_thread.items(), key=lambda kv: -kv[1]) if v / spent >= 0.01)})
     emit({"figure": "peak resident along the road", "reference": "minimal Qt window", "kind": "memory",
           "goal": None, "pairs": [[peak[0], None, idle.minimal_peak, None]]})
     emit({"check": "the road ran to its end", "passed": ok})
