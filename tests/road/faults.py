@@ -12,6 +12,7 @@ Outcomes are printed, one line per row.
 """
 
 import configparser
+import contextlib
 import os
 import signal
 import sys
@@ -40,6 +41,18 @@ KINDS = {
 
 # What a failed exchange must never be shown as.
 USER_MISTAKES = ["手机号或密码错误", "手机号错误或验证码错误", "登录状态失效", "未找到该机构"]
+
+
+@contextlib.contextmanager
+def row_world(name):
+    """A row's own world; its folder is kept when the row fails."""
+    r = Road(ARGS.program, ARGS.source, ARGS.artifacts, name)
+    ok = False
+    try:
+        yield r
+        ok = True
+    finally:
+        r.close(keep=not ok)
 
 
 def until_list(r):
@@ -278,9 +291,7 @@ def second_copy(r, row, visible_class):
 
 class SecondCopy(unittest.TestCase):
     def run_row(self, name, before, visible_class, after):
-        r = Road(ARGS.program, ARGS.source, ARGS.artifacts, "copy-" + name)
-        ok = False
-        try:
+        with row_world("copy-" + name) as r:
             with r.step("start"):
                 r.start_program()
             with r.step("to the point"):
@@ -291,9 +302,6 @@ class SecondCopy(unittest.TestCase):
                 after(r)
             with r.step("logout"):
                 end_with_logout(r)
-            ok = True
-        finally:
-            r.close(keep=not ok)
 
     def test_on_the_tenant_window(self):
         self.run_row("tenant", lambda r: r.wait("the tenant window", lambda: r.window("TenantsWnd")),
@@ -326,9 +334,7 @@ def console_pids(r):
 
 class InAClass(unittest.TestCase):
     def run_row(self, name, fault, extra_env=None):
-        r = Road(ARGS.program, ARGS.source, ARGS.artifacts, "class-" + name)
-        ok = False
-        try:
+        with row_world("class-" + name) as r:
             with r.step("start"):
                 r.start_program(extra_env=extra_env)
             with r.step("into the class"):
@@ -340,9 +346,6 @@ class InAClass(unittest.TestCase):
                 roadsteps.leave_step(r)
             with r.step("logout"):
                 end_with_logout(r)
-            ok = True
-        finally:
-            r.close(keep=not ok)
 
     def test_broker_stopped(self):
         def fault(r):
@@ -440,10 +443,8 @@ def check_settings_readable(r):
 
 class KilledWhileWriting(unittest.TestCase):
     def test_sigkill_at_the_tenant_change(self):
-        r = Road(ARGS.program, ARGS.source, ARGS.artifacts, "killed-writing")
-        ok = False
         outcomes = []
-        try:
+        with row_world("killed-writing") as r:
             with r.step("a good tenant"):
                 r.start_program()
                 until_list(r)
@@ -480,9 +481,6 @@ class KilledWhileWriting(unittest.TestCase):
                     raise StepFailed("ended with %s" % code)
             report("SIGKILL writing settings", "files readable after each kill; init.ini names: " +
                    ", ".join(outcomes) + "; the next start shows that tenant's login window")
-            ok = True
-        finally:
-            r.close(keep=not ok)
 
 
 # --- a full disk for pictures and the log -----------------------------------------------------
@@ -491,9 +489,7 @@ class FullDisk(unittest.TestCase):
     def test_files_past_a_kilobyte_cannot_grow(self):
         """RLIMIT_FSIZE of 1 KiB with SIGXFSZ ignored: a write past it fails (EFBIG), as on a full
         disk, for every picture (1.1 KiB and more) and the log, while the small settings fit."""
-        r = Road(ARGS.program, ARGS.source, ARGS.artifacts, "full-disk")
-        ok = False
-        try:
+        with row_world("full-disk") as r:
             limit = 1024
 
             def limited():
@@ -525,9 +521,6 @@ class FullDisk(unittest.TestCase):
             if big:
                 raise StepFailed("files past the limit: %s" % big)
             report("full disk (pictures, log)", "the road runs; the upload says %r; settings kept; ends 0" % text)
-            ok = True
-        finally:
-            r.close(keep=not ok)
 
 
 def main():
