@@ -10,4 +10,5 @@ export HOME="$scratch" XDG_DATA_HOME="$scratch/data" XDG_RUNTIME_DIR="$scratch/r
 mkdir -p "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 unset DISPLAY
-exec dbus-run-session -- "$(dirname "${BASH_SOURCE[0]}")/../../scripts/keyring-session.sh" scratch-keyring "$@"
+# Not exec: the shell stays to run the trap that deletes the scratch folder.
+dbus-run-session -- "$(dirname "${BASH_SOURCE[0]}")/../../scripts/keyring-session.sh" scratch-keyring "$@"
